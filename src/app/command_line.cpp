@@ -1,0 +1,50 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+#include <cmath>
+
+namespace tarvolo {
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    CommandLine c;
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Tarvolo shows how busy the processor is and explains why."));
+    QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version."));
+    QCommandLineOption report(QStringLiteral("report"),
+                              QStringLiteral("Sample the machine over one interval and print a report."));
+    QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the report as one JSON object."));
+    QCommandLineOption root(QStringLiteral("root"),
+                            QStringLiteral("Read procfs and sysfs under <dir> instead of /."), QStringLiteral("dir"));
+    QCommandLineOption interval(QStringLiteral("interval"),
+                                QStringLiteral("Sampling interval of the report in seconds (default 2)."),
+                                QStringLiteral("seconds"));
+    p.addOptions({help, version, report, json, root, interval});
+
+    if (!p.parse(arguments)) {
+        c.error = p.errorText();
+        return c;
+    }
+    c.helpText = p.helpText();
+    c.showHelp = p.isSet(help);
+    c.showVersion = p.isSet(version);
+    c.report = p.isSet(report) || p.isSet(json);
+    c.json = p.isSet(json);
+    if (p.isSet(root))
+        c.root = p.value(root);
+    if (p.isSet(interval)) {
+        bool ok = false;
+        double v = p.value(interval).toDouble(&ok);
+        if (!ok || !std::isfinite(v) || v <= 0 || v > 3600)
+            c.error = QStringLiteral("--interval takes a number of seconds between 0 and 3600");
+        else
+            c.interval = v;
+    }
+    if (!p.positionalArguments().isEmpty())
+        c.error = QStringLiteral("unexpected argument: ") + p.positionalArguments().first();
+    return c;
+}
+
+} // namespace tarvolo

@@ -1,0 +1,70 @@
+#include "monitor/level.h"
+
+namespace tarvolo {
+
+Level levelOf(double x)
+{
+    if (x < 0.1)
+        return Level::idle;
+    if (x < 0.3)
+        return Level::light;
+    if (x < 0.6)
+        return Level::moderate;
+    if (x < 0.85)
+        return Level::heavy;
+    return Level::maxed;
+}
+
+std::optional<Level> levelFromRaw(int raw)
+{
+    if (raw < 0 || raw > 4)
+        return std::nullopt;
+    return static_cast<Level>(raw);
+}
+
+std::string_view name(Level l)
+{
+    switch (l) {
+    case Level::idle: return "Idle";
+    case Level::light: return "Light";
+    case Level::moderate: return "Moderate";
+    case Level::heavy: return "Heavy";
+    case Level::maxed: break;
+    }
+    return "Maxed out";
+}
+
+NamedColor color(Level l)
+{
+    switch (l) {
+    case Level::idle: return NamedColor::teal;
+    case Level::light: return NamedColor::green;
+    case Level::moderate: return NamedColor::yellow;
+    case Level::heavy: return NamedColor::orange;
+    case Level::maxed: break;
+    }
+    return NamedColor::red;
+}
+
+std::string_view meaning(Level l)
+{
+    switch (l) {
+    case Level::idle:
+        return "The CPU is mostly asleep. Efficiency cores handle background chores; performance cores are "
+               "parked to save battery. This is where your Mac spends most of its life.";
+    case Level::light:
+        return "Everyday work \u2014 browsing, chat, music, typing. Usually only the efficiency cores and the odd "
+               "performance-core burst. Battery life is excellent here.";
+    case Level::moderate:
+        return "Real work is happening: compiling, a busy web app, video calls. Performance cores are waking up "
+               "regularly. Still plenty of headroom.";
+    case Level::heavy:
+        return "Sustained demanding work: exports, builds, heavy tabs. Performance cores are mostly busy; the fan "
+               "may spin up and battery drains noticeably faster.";
+    case Level::maxed: break;
+    }
+    return "Every core is saturated. Anything new has to wait its turn, so the UI can feel sluggish. Fine for "
+           "short bursts (that's what the chip is for), but if it lasts, find the process responsible below.";
+}
+
+} // namespace tarvolo

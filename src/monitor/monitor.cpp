@@ -1,0 +1,157 @@
+#include "monitor/monitor.h"
+
+#include "monitor/level.h"
+
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+// A stored period outside this range would spin the timer (0 s) or stop the display (hours);
+// such a value is treated like an unreadable one.
+constexpr double kMinInterval = 0.25;
+constexpr double kMaxInterval = 3600;
+} // namespace
+
+double refreshSetting(const SettingsStore& settings)
+{
+    auto v = readReal(settings, "refresh");
+    if (!v || *v < kMinInterval || *v > kMaxInterval)
+        return 2;
+    return *v;
+}
+
+Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(std::move(deps))
+{
+    if (!d_.clock)
+        d_.clock = std::make_shared<SteadyClock>();
+    if (!d_.work)
+        d_.work = std::make_shared<QtWorkQueue>();
+    if (!d_.windows)
+        d_.windows = std::make_shared<FakeWindows>();
+    if (!d_.settings)
+        d_.settings = std::make_unique<MemorySettings>();
+
+    s_.pCount = d_.probes->perfCores();
+    s_.eCount = d_.probes->effCores();
+    s_.thermal = d_.probes->thermal();
+    readSettings();
+    d_.probes->sample(); // primes the sampler so the first tick measures the first interval
+    if (d_.startTimer)
+        startTimer();
+    refreshProcs();
+}
+
+Monitor::~Monitor() = default;
+
+void Monitor::readSettings()
+{
+    s_.interval = refreshSetting(*d_.settings);
+    s_.autoAsk = readFlag(*d_.settings, "autoAsk").value_or(true);
+}
+
+void Monitor::startTimer()
+{
+    delete timer_;
+    timer_ = new QTimer(this);
+    // Qt has no free tolerance setting; a coarse timer lets the system batch wake-ups.
+    timer_->setTimerType(Qt::CoarseTimer);
+    timer_->setInterval(static_cast<int>(std::lround(s_.interval * 1000)));
+    connect(timer_, &QTimer::timeout, this, &Monitor::update);
+    timer_->start();
+}
+
+void Monitor::setInterval(double seconds)
+{
+    if (!(seconds >= kMinInterval && seconds <= kMaxInterval))
+        return;
+    s_.interval = seconds;
+    d_.settings->set("refresh", realText(seconds));
+    if (timer_ || d_.startTimer)
+        startTimer();
+    emit intervalChanged();
+}
+
+void Monitor::resetStats()
+{
+    s_.peak = 0;
+    s_.low = 1.0;
+    s_.sum = 0;
+    s_.samples = 0;
+    s_.levelSeconds = {};
+    emit sampled();
+}
+
+void Monitor::stressCountdown()
+{
+    if (!s_.stressMode)
+        return;
+    s_.stressLeft -= static_cast<int>(std::lround(s_.interval));
+    if (s_.stressLeft <= 0) {
+        s_.stressMode.reset();
+        s_.stressLeft = 0;
+    }
+    emit stressChanged();
+}
+
+void Monitor::update()
+{
+    stressCountdown();
+
+    if (!d_.windows->anyVisible()) {
+        if (!s_.paused) {
+            s_.paused = true;
+            emit pausedChanged();
+        }
+        auto sample = d_.probes->sample();
+        if (!sample.empty()) {
+            double sum = 0;
+            for (double v : sample)
+                sum += v;
+            trackHeavy(sum / static_cast<double>(sample.size()), false);
+        }
+        return;
+    }
+    if (s_.paused) {
+        s_.paused = false;
+        d_.probes->sample(); // re-base: the next sample must not span the hidden stretch
+        emit pausedChanged();
+        return;
+    }
+
+    auto sample = d_.probes->sample();
+    if (sample.empty())
+        return;
+    s_.cores = std::move(sample);
+    double t = s_.mean({0, static_cast<int>(s_.cores.size())});
+    push(s_.total, t);
+    push(s_.pHist, s_.mean(s_.pRange()));
+    push(s_.eHist, s_.mean(s_.eRange()));
+    if (s_.peak <= t)
+        s_.peak = t;
+    if (t < s_.low)
+        s_.low = t;
+    s_.sum += t;
+    s_.samples += 1;
+    s_.levelSeconds[static_cast<std::size_t>(raw(levelOf(t)))] += static_cast<int>(std::lround(s_.interval));
+    s_.mem = d_.probes->memory();
+    s_.load = d_.probes->loadAvg();
+    s_.thermal = d_.probes->thermal();
+    s_.tick += 1;
+    emit sampled();
+
+    if (d_.clock->now() - s_.lastProcRefresh >= std::max(s_.interval, 3.0))
+        refreshProcs();
+    trackHeavy(t, true);
+}
+
+void Monitor::refreshProcs()
+{
+    if (s_.procBusy)
+        return;
+    s_.lastProcRefresh = d_.clock->now();
+}
+
+void Monitor::trackHeavy(double, bool) {}
+
+} // namespace tarvolo

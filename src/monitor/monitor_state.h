@@ -1,0 +1,102 @@
+#pragma once
+#include "platform/clock.h"
+#include "platform/thermal.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvolo {
+
+// A half-open range of indices into `cores`.
+struct IndexRange {
+    int begin = 0;
+    int end = 0;
+    int size() const { return end - begin; }
+    bool empty() const { return end <= begin; }
+};
+
+// Everything the monitor knows, as a plain value. The verdicts are pure functions of this and
+// of the current time, so tests build one directly.
+struct MonitorState {
+    static constexpr int historyLen = 120;
+
+    int pCount = 0; // performance processors; 0 without a cluster split
+    int eCount = 0; // efficiency processors; fixes the split (see eRange)
+
+    std::vector<double> cores;  // busy fraction per processor at the last visible tick
+    std::vector<double> total;  // whole-machine load, oldest first, at most historyLen
+    std::vector<double> pHist;  // performance-cluster mean, same rules
+    std::vector<double> eHist;  // efficiency-cluster mean, same rules
+    std::array<int, 5> levelSeconds{}; // indexed by the level's raw value
+    double peak = 0;
+    double low = 1.0;
+    double sum = 0;
+    int samples = 0;
+    std::pair<double, double> mem{0, 1}; // (used, total) bytes; total 1 keeps the ratio defined
+    std::array<double, 3> load{0, 0, 0};
+    Thermal thermal = Thermal::unknown;
+
+    // The process view.
+    double swap = 0; // bytes, as of the last process snapshot
+    std::set<std::string> throttled;
+    std::map<std::string, Time> hotSince;
+    Time lastProcRefresh = distantPast;
+    bool procBusy = false;
+
+    bool paused = false;
+    int tick = 0;
+    double interval = 2;
+
+    // The stress load.
+    std::optional<std::string> stressMode;
+    int stressLeft = 0;
+
+    // Relief.
+    bool showRelief = false;
+    std::optional<std::string> reliefResult;
+    bool autoAsk = true;
+    std::optional<Time> heavySince;
+    Time lastAsk = distantPast;
+
+    bool benchRunning = false;
+    std::optional<std::string> lastError;
+
+    // Efficiency cores come first in `cores`.
+    IndexRange eRange() const { return {0, std::min(static_cast<int>(cores.size()), eCount)}; }
+    IndexRange pRange() const
+    {
+        int n = static_cast<int>(cores.size());
+        return {std::min(n, eCount), n};
+    }
+    double now() const { return total.empty() ? 0.0 : total.back(); }
+    double avg() const { return samples < 1 ? 0.0 : sum / samples; }
+    double mean(IndexRange r) const;
+};
+
+// Appends and drops the oldest entries beyond MonitorState::historyLen.
+void push(std::vector<double>& list, double value);
+
+inline double MonitorState::mean(IndexRange r) const
+{
+    if (r.empty())
+        return 0;
+    double s = 0;
+    for (int i = r.begin; i < r.end; ++i)
+        s += cores[static_cast<std::size_t>(i)];
+    return s / r.size();
+}
+
+inline void push(std::vector<double>& list, double value)
+{
+    list.push_back(value);
+    if (list.size() > static_cast<std::size_t>(MonitorState::historyLen))
+        list.erase(list.begin(), list.end() - MonitorState::historyLen);
+}
+
+} // namespace tarvolo

@@ -1,0 +1,21 @@
+#include "platform/linux/linux_probes.h"
+
+#include "platform/sys.h"
+
+namespace tarvolo {
+
+LinuxProbes::LinuxProbes(SystemRoot root, const CoreClusters& clusters)
+    : root_(std::move(root)), reader_(root_, clusters.order()), installed_(Sys::installedMemory(root_))
+{
+    if (clusters.split()) {
+        eff_ = static_cast<int>(clusters.efficiency.size());
+        perf_ = static_cast<int>(clusters.performance.size());
+    }
+}
+
+std::pair<double, double> LinuxProbes::memory() { return {Sys::usedMemory(root_), installed_}; }
+std::array<double, 3> LinuxProbes::loadAvg() { return Sys::loadAvg(root_); }
+Thermal LinuxProbes::thermal() { return readThermal(root_); }
+double LinuxProbes::swapUsed() { return Sys::swapUsed(root_); }
+
+} // namespace tarvolo

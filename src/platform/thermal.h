@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/system_root.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tarvolo {
+
+// How close the processor runs to its temperature limits. `unknown` when no sensor is readable.
+enum class Thermal { unknown, nominal, fair, serious, critical };
+
+std::string_view thermalName(Thermal t); // "unknown", "nominal", "fair", "serious", "critical"
+
+// One CPU-related temperature sensor, degrees Celsius.
+struct ThermalSensor {
+    double temp = 0;
+    std::optional<double> high; // throttling starts: passive/hot trip point, hwmon temp*_max
+    std::optional<double> crit; // shutdown: critical trip point, hwmon temp*_crit
+};
+
+// The rule, per sensor (a sensor with neither limit tells nothing and is skipped):
+//   high := high, else crit - 15
+//   critical  when temp >= crit (or, with no crit, temp >= high + 10)
+//   serious   when temp >= high
+//   fair      when temp >= high - 10
+//   nominal   otherwise
+// The machine's state is the worst state over its sensors.
+Thermal thermalState(const std::vector<ThermalSensor>& sensors);
+
+// CPU-related thermal zones (with their trip points) and hwmon chips (temp*_input against
+// temp*_max / temp*_crit). Sensors that fail to read (EIO, garbage, absurd values) are left out.
+std::vector<ThermalSensor> readThermalSensors(const SystemRoot& root);
+
+inline Thermal readThermal(const SystemRoot& root) { return thermalState(readThermalSensors(root)); }
+
+} // namespace tarvolo

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace tarvolo {
+
+// What the monitor needs of the program's windows.
+class WindowServices {
+public:
+    virtual ~WindowServices() = default;
+    // At least one window is shown, can become the main window and is not fully covered.
+    virtual bool anyVisible() const = 0;
+    // Asks the desktop to draw the user's eye to the program (taskbar flash, urgency hint).
+    virtual void requestAttention() = 0;
+};
+
+// For tests and for runs without a window.
+class FakeWindows : public WindowServices {
+public:
+    bool anyVisible() const override { return visible; }
+    void requestAttention() override { ++attentionRequests; }
+    bool visible = true;
+    int attentionRequests = 0;
+};
+
+} // namespace tarvolo
