@@ -1,0 +1,102 @@
+#include "platform/cpu_reader.h"
+
+#include "support/fixture_tree.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvolo;
+using tarvolo::test::FixtureTree;
+
+namespace {
+
+std::string line(int cpu, unsigned long user, unsigned long nice, unsigned long sys, unsigned long idle)
+{
+    return "cpu" + std::to_string(cpu) + " " + std::to_string(user) + " " + std::to_string(nice) + " " +
+           std::to_string(sys) + " " + std::to_string(idle) + " 0 0 0 0 0 0\n";
+}
+
+} // namespace
+
+TEST(CPUReader, FirstSampleIsZerosThenMeasuresTheInterval)
+{
+    FixtureTree t;
+    t.write("proc/stat", "cpu  0 0 0 0\n" + line(0, 100, 0, 0, 100) + line(1, 100, 0, 0, 100) +
+                             line(2, 5, 0, 5, 10) + "intr 0\n");
+    CPUReader r(SystemRoot{t.root()}, {0, 1, 2});
+    EXPECT_EQ(r.sample(), (std::vector<double>{0, 0, 0}));
+
+    // cpu0: 30 busy / 70 idle; cpu1: all nice; cpu2: nothing elapsed.
+    t.write("proc/stat", line(0, 120, 0, 10, 170) + line(1, 100, 50, 0, 100) + line(2, 5, 0, 5, 10));
+    auto v = r.sample();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_DOUBLE_EQ(v[0], 0.3);
+    EXPECT_DOUBLE_EQ(v[1], 1.0);
+    EXPECT_DOUBLE_EQ(v[2], 0.0);
+}
+
+TEST(CPUReader, FailedReadKeepsThePreviousCounters)
+{
+    FixtureTree t;
+    t.write("proc/stat", line(0, 0, 0, 0, 0));
+    CPUReader r(SystemRoot{t.root()}, {0});
+    r.sample();
+    auto before = r.prev();
+
+    t.write("proc/stat", "cpu0 5 0 0"); // truncated
+    EXPECT_TRUE(r.sample().empty());
+    EXPECT_EQ(r.prev(), before);
+    t.remove("proc/stat");
+    EXPECT_TRUE(r.sample().empty());
+    EXPECT_EQ(r.prev(), before);
+
+    // The next good sample spans the whole time since the last good one.
+    t.write("proc/stat", line(0, 50, 0, 0, 50));
+    EXPECT_EQ(r.sample(), (std::vector<double>{0.5}));
+}
+
+TEST(CPUReader, CountChangeGivesOneRoundOfZeros)
+{
+    FixtureTree t;
+    t.write("proc/stat", line(0, 0, 0, 0, 0) + line(1, 0, 0, 0, 0));
+    CPUReader r(SystemRoot{t.root()}, {0, 1});
+    r.sample();
+    t.write("proc/stat", line(0, 10, 0, 0, 10)); // cpu1 went offline
+    EXPECT_EQ(r.sample(), (std::vector<double>{0}));
+    t.write("proc/stat", line(0, 20, 0, 0, 10));
+    EXPECT_EQ(r.sample(), (std::vector<double>{1.0}));
+}
+
+TEST(CPUReader, CounterGoingBackwardsIsCappedNotAnError)
+{
+    FixtureTree t;
+    t.write("proc/stat", line(0, 1000, 0, 0, 1000) + line(1, 1000, 0, 0, 1000));
+    CPUReader r(SystemRoot{t.root()}, {0, 1});
+    r.sample();
+    t.write("proc/stat", line(0, 10, 0, 0, 1100) + line(1, 1100, 0, 0, 10));
+    auto v = r.sample();
+    EXPECT_DOUBLE_EQ(v[0], 1.0); // busy wrapped: capped
+    EXPECT_LT(v[1], 1e-12);      // idle wrapped: near zero
+    EXPECT_GE(v[1], 0.0);
+}
+
+TEST(CPUReader, ReportsEfficiencyClusterFirst)
+{
+    FixtureTree t("intel_hybrid");
+    std::string stat;
+    for (int c = 0; c < 20; ++c)
+        stat += line(c, 0, 0, 0, 0);
+    t.write("proc/stat", stat);
+    CPUReader r{SystemRoot{t.root()}};
+    r.sample();
+    // Only the efficiency core cpu12 and the performance core cpu0 get busy.
+    stat.clear();
+    for (int c = 0; c < 20; ++c)
+        stat += line(c, c == 12 || c == 0 ? 100 : 0, 0, 0, c == 12 || c == 0 ? 0 : 100);
+    t.write("proc/stat", stat);
+    auto v = r.sample();
+    ASSERT_EQ(v.size(), 20u);
+    EXPECT_EQ(r.order().front(), 12);
+    EXPECT_EQ(v[0], 1.0); // E1 = cpu12
+    EXPECT_EQ(v[8], 1.0); // P1 = cpu0
+    EXPECT_EQ(v[1] + v[7] + v[9] + v[19], 0.0);
+}
