@@ -1,0 +1,94 @@
+#include "processes/app_group.h"
+
+#include "processes/text_case.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+namespace tarvolo {
+
+Known AppGroup::info() const { return Known::lookup(key, appPath ? *appPath : firstPath); }
+
+std::vector<std::string> AppGroup::restartNames() const
+{
+    std::vector<std::string> out;
+    for (const auto& n : info().restartable)
+        if (execNames.count(n))
+            out.push_back(n);
+    return out;
+}
+
+std::vector<ProcRef> AppGroup::ownRefs() const
+{
+    std::vector<ProcRef> out;
+    for (const auto& m : members)
+        if (m.uid == ownUid)
+            out.push_back(m);
+    return out;
+}
+
+std::pair<std::string, std::optional<std::string>> AppGroup::keyFor(std::string_view path)
+{
+    if (lowerText(path).find("norton") != std::string::npos)
+        return {"Norton", std::nullopt};
+    auto at = path.find(".app/");
+    if (at == std::string_view::npos)
+        return {lastPathComponent(path), std::nullopt};
+    std::string app(path.substr(0, at + 4));
+    std::string name = lastPathComponent(app);
+    // A bundle named just ".app" (or a path like "/.app/") leaves nothing to strip to.
+    std::string key = name.size() >= 4 && name.compare(name.size() - 4, 4, ".app") == 0
+                          ? name.substr(0, name.size() - 4)
+                          : name;
+    return {key, app};
+}
+
+std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, std::uint32_t myUid)
+{
+    std::unordered_map<std::string, std::size_t> index;
+    std::vector<AppGroup> groups;
+    std::vector<std::map<std::string, double>> perName;
+    for (const ProcSample& s : samples) {
+        auto [key, app] = keyFor(s.path);
+        auto [it, fresh] = index.try_emplace(key, groups.size());
+        if (fresh) {
+            AppGroup g;
+            g.key = std::move(key);
+            g.appPath = std::move(app);
+            g.firstPath = s.path;
+            g.ownUid = myUid;
+            groups.push_back(std::move(g));
+            perName.emplace_back();
+        }
+        AppGroup& g = groups[it->second];
+        std::string name = s.name();
+        // A non-finite share would break the ordering below; sources never produce one.
+        const double cpu = std::isfinite(s.cpu) ? s.cpu : 0;
+        g.cpu += cpu;
+        g.memKB += std::isfinite(s.rssKB) ? s.rssKB : 0;
+        g.pids.push_back(s.pid);
+        if (s.uid == myUid)
+            g.ownPids.push_back(s.pid);
+        g.execNames.insert(name);
+        perName[it->second][name] += cpu;
+        g.members.push_back({s.pid, s.uid, s.start, s.startExact, std::move(name)});
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        // Already in name order, so a stable sort leaves equal shares by name.
+        std::vector<std::pair<std::string, double>> kids(perName[i].begin(), perName[i].end());
+        std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (kids.size() > 4)
+            kids.resize(4);
+        groups[i].children = std::move(kids);
+    }
+    std::sort(groups.begin(), groups.end(), [](const AppGroup& a, const AppGroup& b) {
+        if (a.cpu != b.cpu)
+            return a.cpu > b.cpu;
+        return a.key < b.key;
+    });
+    return groups;
+}
+
+} // namespace tarvolo

@@ -1,0 +1,45 @@
+#pragma once
+#include "processes/known.h"
+#include "processes/proc_sample.h"
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarvolo {
+
+// Processes folded into one application (by bundle) or one stand-alone executable name.
+struct AppGroup {
+    std::string key;                    // identity and display name
+    std::optional<std::string> appPath; // the ".app" bundle path when the group is an application
+    double cpu = 0;                     // sum over members, percent of one core
+    double memKB = 0;                   // sum over members, KiB
+    std::vector<std::int32_t> pids;     // every member, snapshot order
+    std::vector<std::int32_t> ownPids;  // members owned by the user running us, same order
+    std::set<std::string> execNames;    // distinct member executable names
+    std::vector<std::pair<std::string, double>> children; // up to four names, busiest first
+    std::string firstPath;              // path of the first member
+    std::vector<ProcRef> members;       // every member again, with what acting on it needs
+
+    const std::string& id() const { return key; }
+    Known info() const;
+    // The catalogue's restartable names that are running in this group, in catalogue order.
+    std::vector<std::string> restartNames() const;
+    bool allOwn() const { return !pids.empty() && pids.size() == ownPids.size(); }
+    // The members owned by `uid`, in snapshot order.
+    std::vector<ProcRef> ownRefs() const;
+
+    // (key, application path) of one process path.
+    static std::pair<std::string, std::optional<std::string>> keyFor(std::string_view path);
+    // Folds a snapshot into groups, busiest first; `myUid` is the real uid of this program.
+    // Equal CPU: groups by key, children by name, both ascending, so the order is reproducible.
+    static std::vector<AppGroup> build(const std::vector<ProcSample>& samples, std::uint32_t myUid);
+
+    std::uint32_t ownUid = 0; // the uid that `ownPids` was chosen by
+};
+
+} // namespace tarvolo

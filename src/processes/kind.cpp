@@ -1,0 +1,36 @@
+#include "processes/kind.h"
+
+namespace tarvolo {
+
+namespace {
+struct KindText {
+    std::string_view raw, label, icon, color;
+};
+
+constexpr KindText texts[] = {
+    {"yourApp", "Your app", "app.fill", "blue"},
+    {"developer", "Developer tool", "hammer.fill", "purple"},
+    {"security", "Security software", "shield.lefthalf.filled", "orange"},
+    {"macOS", "macOS service", "gearshape.2.fill", "gray"},
+    {"core", "Core macOS", "cpu", "brown"},
+    {"this", "This app", "gauge.with.needle", "teal"},
+    {"other", "Other software", "questionmark.app", "indigo"},
+};
+
+const KindText& text(Kind k) { return texts[static_cast<int>(k)]; }
+} // namespace
+
+std::string_view raw(Kind k) { return text(k).raw; }
+std::string_view label(Kind k) { return text(k).label; }
+std::string_view icon(Kind k) { return text(k).icon; }
+std::string_view color(Kind k) { return text(k).color; }
+
+std::optional<Kind> kindFromRaw(std::string_view r)
+{
+    for (Kind k : allKinds)
+        if (raw(k) == r)
+            return k;
+    return std::nullopt;
+}
+
+} // namespace tarvolo

@@ -1,0 +1,65 @@
+#include "processes/known.h"
+
+#include "processes/text_case.h"
+
+namespace tarvolo {
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool has(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
+
+Known fallback(std::string_view name, std::string_view path)
+{
+    const std::string p = lowerText(path);
+    Known k;
+    k.title = std::string(name);
+    const bool installedApp = startsWith(p, "/applications/") || startsWith(p, "/system/applications/") ||
+                              (has(p, "/users/") && has(p, "/applications/"));
+    if (installedApp) {
+        k.kind = Kind::yourApp;
+        k.why = "An app you installed. It's using CPU because it's doing work, whether that's visible to you or "
+                "in the background.";
+        k.fix = "If you're not using it, quit it. If you need it, Slow down moves it to the efficiency cores.";
+    } else if (startsWith(p, "/system/") || startsWith(p, "/usr/") || startsWith(p, "/sbin/") ||
+               startsWith(p, "/library/apple/")) {
+        k.kind = Kind::macOS;
+        k.why = "A built-in macOS background process. Short bursts are normal housekeeping.";
+        k.fix = "Usually leave it alone. If it stays busy for a long time, a reboot clears it.";
+    } else {
+        k.kind = Kind::other;
+        k.why = "A background process from third-party software (an updater, helper or agent).";
+        k.fix = "If you don't recognise it or need it, quit the app that installed it or remove it from System "
+                "Settings \u2192 General \u2192 Login Items.";
+    }
+    return k;
+}
+
+} // namespace
+
+const std::vector<Known>& Known::table()
+{
+    static const std::vector<Known> all = [] {
+        std::vector<Known> out;
+        for (auto& list : knownLists())
+            out.insert(out.end(), list.begin(), list.end());
+        return out;
+    }();
+    return all;
+}
+
+Known Known::lookup(std::string_view name, std::string_view path)
+{
+    const std::string n = lowerText(name);
+    for (const Known& k : table()) {
+        for (const auto& exact : k.names)
+            if (n == exact)
+                return k;
+        for (const auto& part : k.contains)
+            if (has(n, part))
+                return k;
+    }
+    return fallback(name, path);
+}
+
+} // namespace tarvolo

@@ -1,0 +1,34 @@
+#pragma once
+#include "processes/kind.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvolo {
+
+// One catalogue answer: what a process or app is, why it gets busy and what to do about it.
+struct Known {
+    std::vector<std::string> names;    // exact lower-case names that select this entry
+    std::vector<std::string> contains; // lower-case fragments that select it
+    std::string title;
+    Kind kind = Kind::other;
+    std::string why;
+    std::string fix;
+    std::vector<std::string> restartable; // executable names as spelled on disk
+
+    // Every entry of every catalogue list, in look-up order. Built once, never changed.
+    static const std::vector<Known>& table();
+
+    // The first entry whose exact name or fragment matches `name` (any case); otherwise an
+    // answer chosen from where `path` lives, titled with `name` as passed.
+    static Known lookup(std::string_view name, std::string_view path);
+};
+
+// The catalogue lists that make up Known::table(), in look-up order (known_lists.cpp).
+std::vector<std::vector<Known>> knownLists();
+
+// The built-in list of well-known services and applications (known_table.cpp).
+std::vector<Known> builtinKnown();
+
+} // namespace tarvolo
