@@ -9,7 +9,7 @@ namespace tarvolo {
 enum class Level { idle = 0, light = 1, moderate = 2, heavy = 3, maxed = 4 };
 
 // The toolkit's standard named colours; the UI maps them to real colours.
-enum class NamedColor { teal, green, yellow, orange, red, pink, blue, purple, gray };
+enum class NamedColor { teal, green, yellow, orange, red, pink, blue, purple, gray, indigo, brown };
 
 inline constexpr std::array<Level, 5> allLevels = {Level::idle, Level::light, Level::moderate, Level::heavy,
                                                    Level::maxed};
