@@ -75,4 +75,74 @@ std::string lowerText(std::string_view s)
     return out;
 }
 
+std::string validUtf8(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    auto cont = [&](std::size_t i) { return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80; };
+    for (std::size_t i = 0; i < s.size();) {
+        auto b = static_cast<unsigned char>(s[i]);
+        std::size_t len = 0;
+        if (b < 0x80) {
+            len = 1;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            len = cont(i + 1) ? 2 : 0;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            auto b1 = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+            bool ok = cont(i + 1) && cont(i + 2) && !(b == 0xE0 && b1 < 0xA0) && !(b == 0xED && b1 >= 0xA0);
+            len = ok ? 3 : 0;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            auto b1 = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+            bool ok = cont(i + 1) && cont(i + 2) && cont(i + 3) && !(b == 0xF0 && b1 < 0x90) &&
+                      !(b == 0xF4 && b1 >= 0x90);
+            len = ok ? 4 : 0;
+        }
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i; // one replacement per byte that starts no valid sequence
+            continue;
+        }
+        out.append(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+std::string_view trimHorizontal(std::string_view s)
+{
+    auto spaceAt = [](std::string_view t, std::size_t i) -> std::size_t {
+        // Returns the byte length of a horizontal space starting at i, or 0.
+        auto u = [&](std::size_t k) { return k < t.size() ? static_cast<unsigned char>(t[k]) : 0u; };
+        if (u(i) == ' ' || u(i) == '\t')
+            return 1;
+        if (u(i) == 0xC2 && u(i + 1) == 0xA0)
+            return 2;
+        if (u(i) == 0xE1 && u(i + 1) == 0x9A && u(i + 2) == 0x80) // U+1680
+            return 3;
+        if (u(i) == 0xE2 && u(i + 1) == 0x80 && ((u(i + 2) >= 0x80 && u(i + 2) <= 0x8A) || u(i + 2) == 0xAF))
+            return 3; // U+2000..U+200A, U+202F
+        if (u(i) == 0xE2 && u(i + 1) == 0x81 && u(i + 2) == 0x9F) // U+205F
+            return 3;
+        if (u(i) == 0xE3 && u(i + 1) == 0x80 && u(i + 2) == 0x80) // U+3000
+            return 3;
+        return 0;
+    };
+    while (!s.empty()) {
+        auto n = spaceAt(s, 0);
+        if (n == 0)
+            break;
+        s.remove_prefix(n);
+    }
+    while (!s.empty()) {
+        std::size_t cut = 0;
+        for (std::size_t n : {std::size_t{1}, std::size_t{2}, std::size_t{3}})
+            if (s.size() >= n && spaceAt(s, s.size() - n) == n)
+                cut = n;
+        if (cut == 0)
+            break;
+        s.remove_suffix(cut);
+    }
+    return s;
+}
+
 } // namespace tarvolo

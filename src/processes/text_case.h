@@ -8,4 +8,11 @@ namespace tarvolo {
 // application names use. Bytes that are not valid UTF-8 are copied unchanged.
 std::string lowerText(std::string_view s);
 
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string validUtf8(std::string_view s);
+
+// Without leading and trailing horizontal whitespace: space, tab and the Unicode space
+// separators (no-break space, the en/em spaces and the like).
+std::string_view trimHorizontal(std::string_view s);
+
 } // namespace tarvolo

@@ -1,0 +1,104 @@
+#include "processes/pid_stat.h"
+
+#include <charconv>
+#include <vector>
+
+namespace tarvolo {
+
+namespace {
+
+template <typename T>
+bool number(std::string_view s, T& out)
+{
+    if (s.empty())
+        return false;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+// Splits on runs of spaces, up to `max` fields.
+std::vector<std::string_view> words(std::string_view s, std::size_t max)
+{
+    std::vector<std::string_view> out;
+    while (out.size() < max) {
+        auto b = s.find_first_not_of(" \n");
+        if (b == std::string_view::npos)
+            break;
+        s.remove_prefix(b);
+        auto e = s.find_first_of(" \n");
+        out.push_back(s.substr(0, e));
+        if (e == std::string_view::npos)
+            break;
+        s.remove_prefix(e);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<PidStat> parsePidStat(std::string_view text)
+{
+    auto open = text.find(" (");
+    auto close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
+        return std::nullopt;
+    PidStat st;
+    if (!number(text.substr(0, open), st.pid))
+        return std::nullopt;
+    st.comm = std::string(text.substr(open + 2, close - open - 2));
+    // Fields from "state" (field 3) on; starttime is field 22.
+    auto w = words(text.substr(close + 1), 20);
+    if (w.size() < 20 || w[0].size() != 1)
+        return std::nullopt;
+    st.state = w[0][0];
+    if (!number(w[1], st.ppid) || !number(w[11], st.utime) || !number(w[12], st.stime) ||
+        !number(w[16], st.nice) || !number(w[17], st.threads) || !number(w[19], st.starttime))
+        return std::nullopt;
+    return st;
+}
+
+std::optional<std::uint32_t> parseStatusUid(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        auto nl = text.find('\n', at);
+        std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
+        if (line.starts_with("Uid:")) {
+            auto w = words(std::string_view(line).substr(4), 1);
+            // The fields are tab separated.
+            std::string_view first = w.empty() ? std::string_view{} : w[0];
+            auto b = first.find_first_not_of('\t');
+            first = b == std::string_view::npos ? std::string_view{} : first.substr(b);
+            first = first.substr(0, first.find('\t'));
+            std::uint32_t uid = 0;
+            if (number(first, uid))
+                return uid;
+            return std::nullopt;
+        }
+        if (nl == std::string_view::npos)
+            break;
+        at = nl + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> parseStatmResident(std::string_view text)
+{
+    auto w = words(text, 2);
+    std::uint64_t pages = 0;
+    if (w.size() < 2 || !number(w[1], pages))
+        return std::nullopt;
+    return pages;
+}
+
+std::string_view cmdlineArg0(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+std::string_view exeWithoutDeleted(std::string_view target)
+{
+    constexpr std::string_view deleted = " (deleted)";
+    if (target.ends_with(deleted))
+        target.remove_suffix(deleted.size());
+    return target;
+}
+
+} // namespace tarvolo

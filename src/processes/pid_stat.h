@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvolo {
+
+// The fields of /proc/PID/stat that the process list uses.
+struct PidStat {
+    std::int32_t pid = 0;
+    std::string comm; // may hold spaces, parentheses and newlines
+    char state = '?';
+    std::int32_t ppid = 0;
+    std::uint64_t utime = 0; // clock ticks
+    std::uint64_t stime = 0; // clock ticks
+    std::int64_t nice = 0;
+    std::int64_t threads = 0;
+    std::uint64_t starttime = 0; // clock ticks after boot
+};
+
+// The name runs from the first '(' to the LAST ')', since the name itself may contain ")".
+std::optional<PidStat> parsePidStat(std::string_view text);
+
+// Real uid: the first number of the "Uid:" line of /proc/PID/status.
+std::optional<std::uint32_t> parseStatusUid(std::string_view text);
+
+// Resident pages: the second number of /proc/PID/statm.
+std::optional<std::uint64_t> parseStatmResident(std::string_view text);
+
+// argv[0] of /proc/PID/cmdline (NUL separated; the last NUL may be missing).
+std::string_view cmdlineArg0(std::string_view text);
+
+// An exe link target without the " (deleted)" the kernel appends for a replaced binary.
+std::string_view exeWithoutDeleted(std::string_view target);
+
+} // namespace tarvolo
