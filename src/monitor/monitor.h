@@ -40,6 +40,14 @@ public:
     // Stores the value under "refresh" and restarts the timer at the new period.
     void setInterval(double seconds);
     void resetStats();
+    // The window's "Couldn't restart" alert was dismissed.
+    void clearLastError()
+    {
+        if (!s_.lastError)
+            return;
+        s_.lastError.reset();
+        emit lastErrorChanged();
+    }
 
     // The tick. Public so tests (and the timer) can run it.
     void update();
