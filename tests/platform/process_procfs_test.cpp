@@ -1,0 +1,158 @@
+#include "platform/linux/procfs_source.h"
+#include "platform/process_source.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarvolo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<std::int32_t, ProcSample> byPid(const std::vector<ProcSample>& rows)
+{
+    std::map<std::int32_t, ProcSample> m;
+    for (const auto& r : rows)
+        m[r.pid] = r;
+    return m;
+}
+
+// A fixture machine whose clocks the test sets: wall and boot seconds advance with each sleep.
+struct FixtureClock {
+    double wall = 10;
+    double boot = 50;
+    std::function<void()> onSleep;
+    ProcfsSource::Options options()
+    {
+        ProcfsSource::Options o;
+        o.now = [this] { return wall; };
+        o.bootNow = [this] { return boot; };
+        o.sleep = [this](double s) {
+            wall += s;
+            boot += s;
+            if (onSleep)
+                onSleep();
+        };
+        o.ticksPerSecond = 100;
+        o.pageKB = 4;
+        return o;
+    }
+};
+
+TEST(ProcfsSource, ReadsNamesThatFightTheFormat)
+{
+    FixtureClock clock;
+    ProcfsSource src(SystemRoot{TARVOLO_FIXTURES "/procs_names"}, clock.options());
+    auto rows = byPid(src.snapshot());
+
+    // 204 vanished between stat and status, 205 before statm; 207 is no directory.
+    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_FALSE(rows.count(204));
+    EXPECT_FALSE(rows.count(205));
+
+    EXPECT_EQ(rows[1].path, "/usr/lib/systemd/systemd");
+    EXPECT_EQ(rows[1].uid, 0u);
+    EXPECT_DOUBLE_EQ(rows[1].rssKB, 3000 * 4);
+    // No readable exe: the absolute argv[0] of a cmdline without its last NUL.
+    EXPECT_EQ(rows[200].path, "/usr/lib/firefox/firefox");
+    EXPECT_EQ(rows[200].uid, 1000u);
+    // The exe of a replaced binary loses its " (deleted)"; parentheses in the name are fine.
+    EXPECT_EQ(rows[201].path, "/opt/x/a) (b");
+    // argv[0] is relative, so the name from stat, newline and all.
+    EXPECT_EQ(rows[202].path, "new\nline");
+    // Kernel threads are named by the part before their slash.
+    EXPECT_EQ(rows[203].path, "kworker");
+    EXPECT_EQ(rows[206].path, "/usr/bin/zsh");
+    EXPECT_EQ(rows[206].start, 100u);
+    EXPECT_TRUE(rows[206].startExact);
+}
+
+TEST(ProcfsSource, RecycledPidNeverCarriesCpuTime)
+{
+    fs::path dir = fs::temp_directory_path() / ("tarvolo_recycled_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(TARVOLO_FIXTURES "/procs_recycled/first", dir, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    FixtureClock clock;
+    clock.onSleep = [&] {
+        fs::remove_all(dir);
+        fs::copy(TARVOLO_FIXTURES "/procs_recycled/second", dir,
+                 fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    };
+    auto o = clock.options();
+    o.settle = 2;
+    ProcfsSource src(SystemRoot{dir.string()}, o);
+    auto rows = byPid(src.snapshot());
+    fs::remove_all(dir);
+
+    // 301 went from 100 to 150 ticks in 2 s: a quarter of a core.
+    EXPECT_NEAR(rows[301].cpu, 25, 1e-9);
+    // 300 is a new process under the old pid (started at 90 s, after the first pass at 50 s):
+    // only its own 10 ticks count, never the 1000 of the process that had the pid before.
+    EXPECT_NEAR(rows[300].cpu, 5, 1e-9);
+    EXPECT_EQ(rows[300].start, 9000u);
+}
+
+pid_t spawn(std::vector<std::string> argv)
+{
+    std::vector<char*> a;
+    for (auto& s : argv)
+        a.push_back(s.data());
+    a.push_back(nullptr);
+    pid_t pid = -1;
+    EXPECT_EQ(::posix_spawn(&pid, a[0], nullptr, nullptr, a.data(), environ), 0);
+    return pid;
+}
+
+void endChild(pid_t pid)
+{
+    ::kill(pid, SIGKILL); // our own child, not yet reaped
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+}
+
+TEST(ProcfsSource, SeesOwnBusyAndIdleChildren)
+{
+    pid_t busy = spawn({"/bin/sh", "-c", "while :; do :; done"});
+    pid_t idle = spawn({"/bin/sleep", "30"});
+    ProcfsSource src; // the live machine
+    src.snapshot();   // measures over its own short window
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    auto rows = byPid(src.snapshot());
+    endChild(busy);
+    endChild(idle);
+
+    ASSERT_TRUE(rows.count(busy));
+    ASSERT_TRUE(rows.count(idle));
+    // Generous bounds: a loaded two-core machine still gives a spinning child a good share.
+    EXPECT_GT(rows[busy].cpu, 40);
+    EXPECT_LT(rows[busy].cpu, 110);
+    EXPECT_LT(rows[idle].cpu, 5);
+    EXPECT_EQ(rows[busy].uid, ::getuid());
+    EXPECT_EQ(rows[idle].path, fs::canonical("/bin/sleep").string());
+}
+
+TEST(ProcessSource, NamesAndFallback)
+{
+    EXPECT_EQ(processSourceFromName("ps"), ProcessSourceKind::ps);
+    EXPECT_EQ(processSourceFromName("procfs"), ProcessSourceKind::procfs);
+    EXPECT_FALSE(processSourceFromName("PS"));
+    EXPECT_TRUE(ProcfsSource::readable(SystemRoot{}));
+    EXPECT_TRUE(ProcfsSource::readable(SystemRoot{TARVOLO_FIXTURES "/procs_names"}));
+    EXPECT_FALSE(ProcfsSource::readable(SystemRoot{"/nonexistent"}));
+    // Asked for procfs where there is none: the tool stands in.
+    auto src = makeProcessSource(ProcessSourceKind::procfs, SystemRoot{"/nonexistent"});
+    EXPECT_TRUE(dynamic_cast<ProcfsSource*>(src.get()) == nullptr);
+}
+
+} // namespace
+} // namespace tarvolo
