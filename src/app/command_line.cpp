@@ -21,7 +21,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     QCommandLineOption interval(QStringLiteral("interval"),
                                 QStringLiteral("Sampling interval of the report in seconds (default 2)."),
                                 QStringLiteral("seconds"));
-    p.addOptions({help, version, report, json, root, interval});
+    QCommandLineOption profile(QStringLiteral("profile"),
+                               QStringLiteral("Word the texts for <name>: linux (default) or macos."),
+                               QStringLiteral("name"));
+    p.addOptions({help, version, report, json, root, interval, profile});
 
     if (!p.parse(arguments)) {
         c.error = p.errorText();
@@ -41,6 +44,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
             c.error = QStringLiteral("--interval takes a number of seconds between 0 and 3600");
         else
             c.interval = v;
+    }
+    if (p.isSet(profile)) {
+        if (auto chosen = PlatformProfile::fromName(p.value(profile).toStdString()))
+            c.profile = *chosen;
+        else
+            c.error = QStringLiteral("--profile takes linux or macos");
     }
     if (!p.positionalArguments().isEmpty())
         c.error = QStringLiteral("unexpected argument: ") + p.positionalArguments().first();

@@ -1,4 +1,6 @@
 #pragma once
+#include "processes/platform_profile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,7 @@ struct CommandLine {
     bool json = false;
     QString root = QStringLiteral("/");
     double interval = 2;
+    Platform profile = Platform::desktopLinux; // whose wording the texts use
     bool showHelp = false;
     bool showVersion = false;
     QString error; // non-empty when the arguments make no sense

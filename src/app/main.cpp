@@ -18,6 +18,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvolo: %s\nTry 'tarvolo --help'.\n", qPrintable(cl.error));
         return 2;
     }
+    tarvolo::PlatformProfile::select(cl.profile);
     if (cl.showHelp) {
         std::fputs(qPrintable(cl.helpText), stdout);
         return 0;

@@ -1,5 +1,7 @@
 #include "monitor/level.h"
 
+#include "processes/platform_profile.h"
+
 namespace tarvolo {
 
 Level levelOf(double x)
@@ -50,8 +52,7 @@ std::string_view meaning(Level l)
 {
     switch (l) {
     case Level::idle:
-        return "The CPU is mostly asleep. Efficiency cores handle background chores; performance cores are "
-               "parked to save battery. This is where your Mac spends most of its life.";
+        return wording(Wording::levelIdleMeaning); // names the desktop, so it comes from the profile
     case Level::light:
         return "Everyday work \u2014 browsing, chat, music, typing. Usually only the efficiency cores and the odd "
                "performance-core burst. Battery life is excellent here.";

@@ -1,5 +1,7 @@
 #include "processes/kind.h"
 
+#include "processes/platform_profile.h"
+
 namespace tarvolo {
 
 namespace {
@@ -21,7 +23,15 @@ const KindText& text(Kind k) { return texts[static_cast<int>(k)]; }
 } // namespace
 
 std::string_view raw(Kind k) { return text(k).raw; }
-std::string_view label(Kind k) { return text(k).label; }
+std::string_view label(Kind k)
+{
+    // These two name the desktop, so the selected profile words them.
+    if (k == Kind::macOS)
+        return wording(Wording::kindMacOSLabel);
+    if (k == Kind::core)
+        return wording(Wording::kindCoreLabel);
+    return text(k).label;
+}
 std::string_view icon(Kind k) { return text(k).icon; }
 std::string_view color(Kind k) { return text(k).color; }
 

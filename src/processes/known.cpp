@@ -1,5 +1,6 @@
 #include "processes/known.h"
 
+#include "processes/platform_profile.h"
 #include "processes/text_case.h"
 
 namespace tarvolo {
@@ -24,13 +25,12 @@ Known fallback(std::string_view name, std::string_view path)
     } else if (startsWith(p, "/system/") || startsWith(p, "/usr/") || startsWith(p, "/sbin/") ||
                startsWith(p, "/library/apple/")) {
         k.kind = Kind::macOS;
-        k.why = "A built-in macOS background process. Short bursts are normal housekeeping.";
+        k.why = std::string(wording(Wording::fallbackSystemWhy));
         k.fix = "Usually leave it alone. If it stays busy for a long time, a reboot clears it.";
     } else {
         k.kind = Kind::other;
         k.why = "A background process from third-party software (an updater, helper or agent).";
-        k.fix = "If you don't recognise it or need it, quit the app that installed it or remove it from System "
-                "Settings \u2192 General \u2192 Login Items.";
+        k.fix = std::string(wording(Wording::fallbackOtherFix));
     }
     return k;
 }

@@ -1,4 +1,5 @@
 #include "processes/known.h"
+#include "processes/platform_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,7 @@ TEST(Kind, RawValuesRoundTrip)
     for (Kind k : allKinds)
         EXPECT_EQ(kindFromRaw(raw(k)), k);
     EXPECT_EQ(raw(Kind::thisApp), "this");
+    PlatformProfile::Scoped original(Platform::macOS);
     EXPECT_EQ(label(Kind::macOS), "macOS service");
     EXPECT_FALSE(kindFromRaw("nope").has_value());
 }
