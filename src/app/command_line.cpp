@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include <cmath>
+#include <cstring>
 
 namespace tarvolo {
 
@@ -21,10 +22,18 @@ CommandLine parseCommandLine(const QStringList& arguments)
     QCommandLineOption interval(QStringLiteral("interval"),
                                 QStringLiteral("Sampling interval of the report in seconds (default 2)."),
                                 QStringLiteral("seconds"));
+    QCommandLineOption startAt(QStringLiteral("start-at"),
+                               QStringLiteral("Scroll the window to <block> at launch: top, score or apps."),
+                               QStringLiteral("block"));
+    QCommandLineOption runBenchmark(QStringLiteral("run-benchmark"),
+                                    QStringLiteral("Start the benchmark once the window has settled."));
+    QCommandLineOption showRelief(QStringLiteral("show-relief"),
+                                  QStringLiteral("Open the relief sheet once the window has settled."));
     QCommandLineOption profile(QStringLiteral("profile"),
                                QStringLiteral("Word the texts for <name>: linux (default) or macos."),
                                QStringLiteral("name"));
     p.addOptions({help, version, report, json, root, interval, profile});
+    p.addOptions({startAt, runBenchmark, showRelief});
 
     if (!p.parse(arguments)) {
         c.error = p.errorText();
@@ -37,6 +46,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     c.json = p.isSet(json);
     if (p.isSet(root))
         c.root = p.value(root);
+    if (p.isSet(startAt))
+        c.startAt = p.value(startAt);
+    c.runBenchmark = p.isSet(runBenchmark);
+    c.showRelief = p.isSet(showRelief);
     if (p.isSet(interval)) {
         bool ok = false;
         double v = p.value(interval).toDouble(&ok);
@@ -54,6 +67,16 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (!p.positionalArguments().isEmpty())
         c.error = QStringLiteral("unexpected argument: ") + p.positionalArguments().first();
     return c;
+}
+
+bool runsHeadless(int argc, const char* const* argv)
+{
+    static const char* const printed[] = {"--report", "--json", "-h", "--help", "--help-all", "-v", "--version"};
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : printed)
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
 }
 
 } // namespace tarvolo

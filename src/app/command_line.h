@@ -16,10 +16,18 @@ struct CommandLine {
     Platform profile = Platform::desktopLinux; // whose wording the texts use
     bool showHelp = false;
     bool showVersion = false;
+    // One launch's overrides of the window's launch settings.
+    std::optional<QString> startAt;
+    bool runBenchmark = false;
+    bool showRelief = false;
     QString error; // non-empty when the arguments make no sense
     QString helpText;
 };
 
 CommandLine parseCommandLine(const QStringList& arguments);
+
+// True when the arguments ask for something printed rather than the window, so the program
+// can start without a display. Looked at before any Qt application object exists.
+bool runsHeadless(int argc, const char* const* argv);
 
 } // namespace tarvolo

@@ -1,14 +1,22 @@
 #include "app/command_line.h"
 #include "app/report.h"
+#include "app/window_app.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Printed output must work without a display, so only the window gets a QApplication.
+    std::unique_ptr<QCoreApplication> app;
+    if (tarvolo::runsHeadless(argc, argv))
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvolo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
@@ -18,7 +26,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvolo: %s\nTry 'tarvolo --help'.\n", qPrintable(cl.error));
         return 2;
     }
-    tarvolo::PlatformProfile::select(cl.profile);
     if (cl.showHelp) {
         std::fputs(qPrintable(cl.helpText), stdout);
         return 0;
@@ -27,10 +34,12 @@ int main(int argc, char** argv)
         std::printf("tarvolo %s\n", TARVOLO_VERSION);
         return 0;
     }
-    // The window is not there yet: every launch prints the report.
-    tarvolo::ReportOptions o;
-    o.root.dir = cl.root.toStdString();
-    o.interval = cl.interval;
-    o.json = cl.json;
-    return tarvolo::runReport(o, std::cout);
+    if (cl.report) {
+        tarvolo::ReportOptions o;
+        o.root.dir = cl.root.toStdString();
+        o.interval = cl.interval;
+        o.json = cl.json;
+        return tarvolo::runReport(o, std::cout);
+    }
+    return tarvolo::runWindow(cl);
 }

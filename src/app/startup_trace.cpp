@@ -1,0 +1,74 @@
+#include "app/startup_trace.h"
+
+#include "platform/system_root.h"
+#include "platform/text_file.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+namespace tarvolo {
+
+namespace {
+// Milliseconds since this process started: its start time in the stat file is in clock ticks
+// after boot, the same origin as CLOCK_BOOTTIME.
+double msSinceStart()
+{
+    auto text = readText(SystemRoot{}.proc("self/stat"));
+    if (!text)
+        return -1;
+    auto close = text->rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    // Fields after the command name start at field 3; the start time is field 22.
+    const char* p = text->c_str() + close + 2;
+    for (int field = 3; field < 22 && *p; ++field) {
+        while (*p && *p != ' ')
+            ++p;
+        while (*p == ' ')
+            ++p;
+    }
+    double startTicks = std::strtod(p, nullptr);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+    return (now.tv_sec + now.tv_nsec / 1e9 - startTicks / hz) * 1000;
+}
+
+class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            // The frame reaches the screen once this paint pass is over.
+            QTimer::singleShot(0, this, [this] {
+                std::fprintf(stderr, "first frame: %.0f ms\n", msSinceStart());
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+} // namespace
+
+void traceFirstFrame(QWidget& window)
+{
+    if (!std::getenv("TARVOLO_TRACE_STARTUP"))
+        return;
+    window.installEventFilter(new FirstPaint(&window));
+}
+
+} // namespace tarvolo

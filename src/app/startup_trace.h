@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace tarvolo {
+
+// With TARVOLO_TRACE_STARTUP set in the environment, prints to standard error how long after
+// the process started the window's first frame was painted ("first frame: 87 ms").
+// Used by the overhead harness; does nothing otherwise.
+void traceFirstFrame(QWidget& window);
+
+} // namespace tarvolo

@@ -1,0 +1,62 @@
+#include "app/window_app.h"
+
+#include "app/appearance_controller.h"
+#include "app/appearance_menu.h"
+#include "app/color_scheme_portal.h"
+#include "app/qt_window_services.h"
+#include "app/screenshot_hook.h"
+#include "app/startup_trace.h"
+#include "platform/linux/linux_probes.h"
+#include "platform/qt_settings_store.h"
+#include "ui/appearance_setting.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QScreen>
+
+namespace tarvolo {
+
+LaunchSettings launchSettings(const SettingsStore& store, const CommandLine& cl)
+{
+    LaunchSettings s = LaunchSettings::read(store);
+    if (cl.startAt)
+        s.startAt = cl.startAt->toStdString();
+    s.runBenchmark = s.runBenchmark || cl.runBenchmark;
+    s.showRelief = s.showRelief || cl.showRelief;
+    return s;
+}
+
+int runWindow(const CommandLine& cl)
+{
+    SystemRoot root;
+    root.dir = cl.root.toStdString();
+    auto settings = std::make_shared<QtSettingsStore>();
+
+    // The palette is in place before the first widget exists.
+    ColorSchemePortal portal;
+    AppearanceController appearance(appearanceFrom(settings->get("appearance")), &portal);
+
+    auto windows = std::make_shared<QtWindowServices>();
+    MainWindow::Deps d;
+    d.monitor.probes = std::make_unique<LinuxProbes>(root);
+    d.monitor.settings = std::make_unique<QtSettingsStore>();
+    d.monitor.windows = windows;
+    d.settings = settings;
+    d.machine = MachineInfo::read(root);
+    d.launch = launchSettings(*settings, cl);
+
+    MainWindow window(std::move(d));
+    windows->setWindow(&window);
+    appearance.follow(window.appearance());
+    addAppearanceMenu(window, window.appearance());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QSize room = screen->availableSize();
+        window.resize(std::min(room.width(), 1080), std::min(room.height(), 900));
+    }
+    traceFirstFrame(window);
+    screenshotWhenAsked(window);
+    window.show();
+    return QApplication::exec();
+}
+
+} // namespace tarvolo

@@ -1,0 +1,14 @@
+#pragma once
+#include "app/command_line.h"
+#include "platform/settings_store.h"
+#include "ui/launch_task.h"
+
+namespace tarvolo {
+
+// The launch settings from the store, with the command line's options laid over them.
+LaunchSettings launchSettings(const SettingsStore& store, const CommandLine& cl);
+
+// Opens the window and runs the event loop until it closes. Needs a QApplication.
+int runWindow(const CommandLine& cl);
+
+} // namespace tarvolo

@@ -1,0 +1,32 @@
+#pragma once
+#include "monitor/level.h"
+
+#include <QWidget>
+
+namespace tarvolo {
+
+// One processor's load: a 26 x 90 bar filled from the bottom, its percentage and its label.
+class CoreBar : public QWidget {
+    Q_OBJECT
+public:
+    CoreBar(const QString& label, NamedColor tint, QWidget* parent = nullptr);
+    void setValue(double fraction);
+    double value() const { return value_; }
+    QString label() const { return label_; }
+    NamedColor tint() const { return tint_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Height of the tinted part in a bar `barHeight` high.
+    static double fillHeight(double fraction, double barHeight);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QString label_;
+    NamedColor tint_;
+    double value_ = 0;
+};
+
+} // namespace tarvolo

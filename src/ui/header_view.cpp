@@ -1,0 +1,79 @@
+#include "ui/header_view.h"
+
+#include "monitor/monitor.h"
+#include "ui/appearance_setting.h"
+#include "ui/segmented_control.h"
+#include "ui/thermal_badge.h"
+#include "ui/tone_label.h"
+#include "ui/view_text.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+HeaderView::HeaderView(Monitor& m, AppearanceSetting& appearance, const MachineInfo& machine, QWidget* parent)
+    : QWidget(parent), m_(m), appearanceSetting_(appearance)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto* title = new ToneLabel(QStringLiteral("Tarvolo"), Theme::Style::primary, this);
+    title->setFont(Theme::font(Theme::Font::largeTitle));
+    names->addWidget(title);
+    line_ = new ToneLabel(QString::fromStdString(ViewText::headerLine(machine, m.state().pCount, m.state().eCount)),
+                          Theme::Style::secondary, this);
+    line_->setFont(Theme::font(Theme::Font::body));
+    line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    names->addWidget(line_);
+    row->addLayout(names);
+    row->addStretch(1);
+
+    auto* refreshLabel = new ToneLabel(QStringLiteral("Refresh"), Theme::Style::primary, this);
+    refreshLabel->setFont(Theme::font(Theme::Font::body));
+    row->addWidget(refreshLabel);
+    refresh_ = new SegmentedControl({{QStringLiteral("1s"), {}}, {QStringLiteral("2s"), {}}, {QStringLiteral("5s"), {}}},
+                                    this);
+    const QString refreshTip =
+        QStringLiteral("How often to update. Slower uses less CPU. Updates pause while the window is hidden.");
+    refresh_->setToolTip(refreshTip);
+    refreshLabel->setToolTip(refreshTip);
+    row->addWidget(refresh_);
+
+    std::vector<SegmentedControl::Segment> looks;
+    for (Appearance a : allAppearances)
+        looks.push_back({QString::fromUtf8(label(a).data()), std::string(icon(a))});
+    appearance_ = new SegmentedControl(std::move(looks), this);
+    appearance_->setToolTip(QStringLiteral("Appearance: follow the desktop, or force Light / Dark"));
+    appearance_->setSelected(static_cast<int>(appearance.value()));
+    row->addWidget(appearance_);
+
+    badge_ = new ThermalBadge(this);
+    badge_->setThermal(m.state().thermal);
+    row->addWidget(badge_);
+
+    connect(refresh_, &SegmentedControl::activated, this, [this](int i) { m_.setInterval(intervals[i]); });
+    connect(&m_, &Monitor::intervalChanged, this, &HeaderView::showInterval);
+    connect(appearance_, &SegmentedControl::activated, this,
+            [this](int i) { appearanceSetting_.set(allAppearances[static_cast<std::size_t>(i)]); });
+    connect(&appearanceSetting_, &AppearanceSetting::changed, this,
+            [this](Appearance a) { appearance_->setSelected(static_cast<int>(a)); });
+    connect(&m_, &Monitor::sampled, this, [this] { badge_->setThermal(m_.state().thermal); });
+    showInterval();
+}
+
+void HeaderView::showInterval()
+{
+    int selected = -1;
+    for (int i = 0; i < 3; ++i)
+        if (m_.interval() == intervals[i])
+            selected = i;
+    refresh_->setSelected(selected);
+}
+
+QString HeaderView::machineLine() const { return line_->text(); }
+
+} // namespace tarvolo

@@ -1,0 +1,29 @@
+#pragma once
+#include <QWidget>
+
+#include <array>
+
+namespace tarvolo {
+
+class ToneLabel;
+
+// How the session's time divides among the five load levels: a stacked bar and a legend with
+// whole percentages, rounded down.
+class LevelBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit LevelBar(QWidget* parent = nullptr);
+    void setSeconds(const std::array<int, 5>& seconds);
+    const std::array<int, 5>& seconds() const { return seconds_; }
+    QString shareText(int level) const;
+    // Segment widths at the bar's current width.
+    std::array<double, 5> segmentWidths() const;
+
+private:
+    class Strip;
+    Strip* strip_;
+    std::array<ToneLabel*, 5> shares_{};
+    std::array<int, 5> seconds_{};
+};
+
+} // namespace tarvolo

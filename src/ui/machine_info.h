@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/system_root.h"
+
+#include <string>
+
+namespace tarvolo {
+
+// The facts the header line shows, read once at start.
+struct MachineInfo {
+    std::string chip = "?";
+    std::string model = "?";
+    double memBytes = 0; // installed memory
+    int processors = 0;  // online logical processors
+
+    static MachineInfo read(const SystemRoot& root = {});
+};
+
+} // namespace tarvolo
