@@ -48,6 +48,7 @@ void Monitor::readSettings()
 {
     s_.interval = refreshSetting(*d_.settings);
     s_.autoAsk = readFlag(*d_.settings, "autoAsk").value_or(true);
+    loadScores();
 }
 
 void Monitor::startTimer()
@@ -88,6 +89,7 @@ void Monitor::stressCountdown()
         return;
     s_.stressLeft -= static_cast<int>(std::lround(s_.interval));
     if (s_.stressLeft <= 0) {
+        stress_.stop();
         s_.stressMode.reset();
         s_.stressLeft = 0;
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include "bench/stress.h"
+#include "monitor/lifeline.h"
 #include "monitor/monitor_state.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
@@ -9,6 +11,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace tarvolo {
@@ -25,6 +28,8 @@ public:
         std::shared_ptr<WorkQueue> work;
         std::shared_ptr<WindowServices> windows;
         bool startTimer = true; // tests call update() themselves
+        // The whole benchmark, run on a background thread; empty means Bench::run.
+        std::function<Scores()> benchmark;
     };
 
     explicit Monitor(Deps deps, QObject* parent = nullptr);
@@ -57,6 +62,15 @@ public:
     // The heavy-load tracker, fed on every tick (hidden ticks too).
     void trackHeavy(double load, bool visible);
 
+    // The benchmark on a background thread, one at a time; ends any stress load first and
+    // stores the result under "scores" when it is published.
+    void runBenchmark();
+    // A 20-second synthetic load: one thread in the idle class, or (max) one busy thread per
+    // entry of `cores`. Replaces a load that is running.
+    void startStress(bool max);
+    void stopStress();
+    const Stress& stress() const { return stress_; }
+
     const QTimer* timer() const { return timer_; }
 
 signals:
@@ -74,10 +88,14 @@ private:
     void startTimer();
     void stressCountdown();
     void readSettings();
+    void loadScores();
+    void publishScores(const Scores& scores);
 
     MonitorState s_;
     Deps d_;
     QTimer* timer_ = nullptr;
+    Stress stress_;
+    Lifeline life_{this}; // the benchmark's way back; cut when the monitor goes
 };
 
 // Reads a refresh interval from settings: a real number in the sane range, else 2.

@@ -1,4 +1,5 @@
 #pragma once
+#include "bench/scores.h"
 #include "platform/clock.h"
 #include "platform/thermal.h"
 
@@ -64,6 +65,8 @@ struct MonitorState {
     std::optional<Time> heavySince;
     Time lastAsk = distantPast;
 
+    // The benchmark.
+    std::optional<Scores> scores; // the last result, stored under "scores"
     bool benchRunning = false;
     std::optional<std::string> lastError;
 
