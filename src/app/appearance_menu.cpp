@@ -1,6 +1,7 @@
 #include "app/appearance_menu.h"
 
 #include "ui/appearance_setting.h"
+#include "ui/qt_text.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,7 +18,7 @@ QMenu* addAppearanceMenu(QMainWindow& window, AppearanceSetting& setting)
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     for (Appearance a : allAppearances) {
-        QString text = QString::fromUtf8(label(a).data());
+        QString text = qs(label(a));
         QAction* action = menu->addAction(text);
         action->setCheckable(true);
         action->setChecked(setting.value() == a);

@@ -34,6 +34,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                QStringLiteral("name"));
     p.addOptions({help, version, report, json, root, interval, profile});
     p.addOptions({startAt, runBenchmark, showRelief});
+    QCommandLineOption benchmark(QStringLiteral("benchmark"),
+                                 QStringLiteral("Run the benchmark without the window, print the scores and store "
+                                                "them as the last result."));
+    QCommandLineOption stress(QStringLiteral("stress"),
+                              QStringLiteral("Put a synthetic load on the processor without the window: light (one "
+                                             "background thread) or max (one busy thread per core)."),
+                              QStringLiteral("light|max"));
+    QCommandLineOption stressSeconds(QStringLiteral("seconds"),
+                                     QStringLiteral("How long --stress runs, in seconds (default 20)."),
+                                     QStringLiteral("n"));
+    p.addOptions({benchmark, stress, stressSeconds});
 
     if (!p.parse(arguments)) {
         c.error = p.errorText();
@@ -64,6 +75,24 @@ CommandLine parseCommandLine(const QStringList& arguments)
         else
             c.error = QStringLiteral("--profile takes linux or macos");
     }
+    c.benchmark = p.isSet(benchmark);
+    if (p.isSet(stress)) {
+        c.stress = p.value(stress);
+        if (c.stress != QStringLiteral("light") && c.stress != QStringLiteral("max"))
+            c.error = QStringLiteral("--stress takes light or max");
+    }
+    if (p.isSet(stressSeconds)) {
+        bool ok = false;
+        double v = p.value(stressSeconds).toDouble(&ok);
+        if (!p.isSet(stress))
+            c.error = QStringLiteral("--seconds goes with --stress");
+        else if (!ok || !std::isfinite(v) || v <= 0 || v > 3600)
+            c.error = QStringLiteral("--seconds takes a number of seconds between 0 and 3600");
+        else
+            c.stressSeconds = v;
+    }
+    if (int(c.report) + int(c.benchmark) + int(p.isSet(stress)) > 1)
+        c.error = QStringLiteral("choose one of --report, --benchmark and --stress");
     if (!p.positionalArguments().isEmpty())
         c.error = QStringLiteral("unexpected argument: ") + p.positionalArguments().first();
     return c;
@@ -71,11 +100,15 @@ CommandLine parseCommandLine(const QStringList& arguments)
 
 bool runsHeadless(int argc, const char* const* argv)
 {
-    static const char* const printed[] = {"--report", "--json", "-h", "--help", "--help-all", "-v", "--version"};
-    for (int i = 1; i < argc; ++i)
+    static const char* const printed[] = {"--report", "--json",     "-h",        "--help",  "--help-all",
+                                          "-v",       "--version", "--benchmark", "--stress", "--seconds"};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--stress=", 9) == 0)
+            return true;
         for (const char* option : printed)
             if (std::strcmp(argv[i], option) == 0)
                 return true;
+    }
     return false;
 }
 

@@ -20,6 +20,10 @@ struct CommandLine {
     std::optional<QString> startAt;
     bool runBenchmark = false;
     bool showRelief = false;
+    // Headless benchmark and stress load.
+    bool benchmark = false;
+    QString stress; // "light" or "max"; empty when not asked for
+    double stressSeconds = 20;
     QString error; // non-empty when the arguments make no sense
     QString helpText;
 };

@@ -1,3 +1,4 @@
+#include "app/bench_command.h"
 #include "app/command_line.h"
 #include "app/report.h"
 #include "app/window_app.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvolo: %s\nTry 'tarvolo --help'.\n", qPrintable(cl.error));
         return 2;
     }
+    tarvolo::PlatformProfile::select(cl.profile);
     if (cl.showHelp) {
         std::fputs(qPrintable(cl.helpText), stdout);
         return 0;
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
         std::printf("tarvolo %s\n", TARVOLO_VERSION);
         return 0;
     }
+    if (tarvolo::wantsBenchCommand(cl))
+        return tarvolo::runBenchCommand(cl, std::cout);
     if (cl.report) {
         tarvolo::ReportOptions o;
         o.root.dir = cl.root.toStdString();

@@ -2,6 +2,7 @@
 
 #include "monitor/level.h"
 #include "ui/theme.h"
+#include "ui/qt_text.h"
 #include "ui/view_text.h"
 
 #include <QPainter>
@@ -35,7 +36,7 @@ void GaugeView::setValue(double fraction)
 
 QString GaugeView::percentText() const { return QString::fromStdString(ViewText::percentText(value_)); }
 
-QString GaugeView::levelText() const { return QString::fromUtf8(name(levelOf(value_)).data()); }
+QString GaugeView::levelText() const { return qs(name(levelOf(value_))); }
 
 void GaugeView::paintEvent(QPaintEvent*)
 {

@@ -1,7 +1,9 @@
 #include "ui/header_view.h"
 
 #include "monitor/monitor.h"
+#include "processes/platform_profile.h"
 #include "ui/appearance_setting.h"
+#include "ui/qt_text.h"
 #include "ui/segmented_control.h"
 #include "ui/thermal_badge.h"
 #include "ui/tone_label.h"
@@ -45,9 +47,9 @@ HeaderView::HeaderView(Monitor& m, AppearanceSetting& appearance, const MachineI
 
     std::vector<SegmentedControl::Segment> looks;
     for (Appearance a : allAppearances)
-        looks.push_back({QString::fromUtf8(label(a).data()), std::string(icon(a))});
+        looks.push_back({qs(label(a)), std::string(icon(a))});
     appearance_ = new SegmentedControl(std::move(looks), this);
-    appearance_->setToolTip(QStringLiteral("Appearance: follow the desktop, or force Light / Dark"));
+    appearance_->setToolTip(qs(wording(Wording::appearanceHelp)));
     appearance_->setSelected(static_cast<int>(appearance.value()));
     row->addWidget(appearance_);
 

@@ -2,6 +2,7 @@
 
 #include "monitor/level.h"
 #include "ui/theme.h"
+#include "ui/qt_text.h"
 #include "ui/tone_label.h"
 #include "ui/view_text.h"
 
@@ -78,7 +79,7 @@ LevelBar::LevelBar(QWidget* parent) : QWidget(parent)
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
         row->addWidget(new Dot(color(l), this), 0, Qt::AlignVCenter);
-        auto* nameLabel = new ToneLabel(QString::fromUtf8(name(l).data()), Theme::Style::primary, this);
+        auto* nameLabel = new ToneLabel(qs(name(l)), Theme::Style::primary, this);
         nameLabel->setFont(cap);
         row->addWidget(nameLabel);
         row->addStretch(1);

@@ -3,6 +3,7 @@
 #include "monitor/level.h"
 #include "monitor/monitor.h"
 #include "ui/gauge_view.h"
+#include "ui/qt_text.h"
 #include "ui/tone_label.h"
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ void RightNowCard::refresh()
 {
     double now = m_.now();
     gauge_->setValue(now);
-    meaning_->setTextIfChanged(QString::fromUtf8(meaning(levelOf(now)).data()));
+    meaning_->setTextIfChanged(qs(meaning(levelOf(now))));
     QString insight = insightOf_ ? insightOf_() : QString();
     insight_->label()->setTextIfChanged(insight);
     divider_->setVisible(!insight.isEmpty());
