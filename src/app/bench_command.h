@@ -1,0 +1,24 @@
+#pragma once
+#include "app/command_line.h"
+#include "bench/scores.h"
+#include "platform/settings_store.h"
+
+#include <functional>
+#include <iosfwd>
+
+namespace tarvolo {
+
+// True when the command line asks for the headless benchmark or stress load.
+bool wantsBenchCommand(const CommandLine& cl);
+// Runs what the command line asks for with the user's real settings store; the exit status.
+int runBenchCommand(const CommandLine& cl, std::ostream& out);
+
+// `--benchmark`: runs the benchmark, prints the scores and stores them under "scores".
+int runBenchmarkCommand(std::ostream& out, SettingsStore& settings, const std::function<Scores()>& benchmark);
+// Prints a record as the score card shows it.
+void printScores(const Scores& s, std::ostream& out);
+
+// `--stress light|max`: the load for `seconds`, then stopped. `wait` sleeps (tests pass their own).
+int runStressCommand(bool max, double seconds, std::ostream& out, const std::function<void(double)>& wait = {});
+
+} // namespace tarvolo
