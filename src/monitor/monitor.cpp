@@ -31,6 +31,7 @@ Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(std::move(dep
         d_.windows = std::make_shared<FakeWindows>();
     if (!d_.settings)
         d_.settings = std::make_unique<MemorySettings>();
+    setUpProcs();
 
     s_.pCount = d_.probes->perfCores();
     s_.eCount = d_.probes->effCores();
@@ -42,7 +43,7 @@ Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(std::move(dep
     refreshProcs();
 }
 
-Monitor::~Monitor() = default;
+Monitor::~Monitor() { stopProcs(); }
 
 void Monitor::readSettings()
 {
@@ -145,13 +146,6 @@ void Monitor::update()
     if (d_.clock->now() - s_.lastProcRefresh >= std::max(s_.interval, 3.0))
         refreshProcs();
     trackHeavy(t, true);
-}
-
-void Monitor::refreshProcs()
-{
-    if (s_.procBusy)
-        return;
-    s_.lastProcRefresh = d_.clock->now();
 }
 
 void Monitor::trackHeavy(double, bool) {}

@@ -2,7 +2,9 @@
 #include "bench/stress.h"
 #include "monitor/lifeline.h"
 #include "monitor/monitor_state.h"
+#include "platform/actions.h"
 #include "platform/clock.h"
+#include "platform/process_source.h"
 #include "platform/settings_store.h"
 #include "platform/system_probes.h"
 #include "platform/window_services.h"
@@ -11,8 +13,10 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tarvolo {
 
@@ -30,6 +34,11 @@ public:
         bool startTimer = true; // tests call update() themselves
         // The whole benchmark, run on a background thread; empty means Bench::run.
         std::function<Scores()> benchmark;
+        // The process view: the machine's processes (procfs, else the process-status tool),
+        // actions on them, and the user they are judged "own" by (the real uid).
+        std::shared_ptr<ProcessSource> procs;
+        std::unique_ptr<Actions> actions;
+        std::optional<std::uint32_t> uid;
     };
 
     explicit Monitor(Deps deps, QObject* parent = nullptr);
@@ -59,6 +68,16 @@ public:
 
     // The process snapshot; a no-op while one is still running.
     void refreshProcs();
+    // The process view's verdicts, computed afresh on every call.
+    std::vector<std::pair<Kind, double>> byKind() const;
+    double busyFor(const AppGroup& group) const;
+    std::vector<AppGroup> stuckServices() const;
+    const std::optional<std::string>& lastError() const { return s_.lastError; }
+    // Slows the group's own processes down, or restores them when the group is slowed.
+    void toggleThrottle(const AppGroup& group);
+    void quit(const AppGroup& group, bool force);
+    // Restarts the restartable services of the groups; a failure lands in lastError.
+    void restart(const std::vector<AppGroup>& groups);
     // The heavy-load tracker, fed on every tick (hidden ticks too).
     void trackHeavy(double load, bool visible);
 
@@ -90,12 +109,18 @@ private:
     void readSettings();
     void loadScores();
     void publishScores(const Scores& scores);
+    void setUpProcs();
+    void stopProcs();
+    void publishProcs(std::vector<AppGroup> groups, double swap);
+    void refreshSoon();
 
     MonitorState s_;
     Deps d_;
     QTimer* timer_ = nullptr;
     Stress stress_;
     Lifeline life_{this}; // the benchmark's way back; cut when the monitor goes
+    struct ProcJob;
+    std::shared_ptr<ProcJob> procJob_; // lets the destructor wait for a snapshot in flight
 };
 
 // Reads a refresh interval from settings: a real number in the sane range, else 2.

@@ -2,6 +2,7 @@
 #include "bench/scores.h"
 #include "platform/clock.h"
 #include "platform/thermal.h"
+#include "processes/app_group.h"
 
 #include <algorithm>
 #include <array>
@@ -44,8 +45,11 @@ struct MonitorState {
     Thermal thermal = Thermal::unknown;
 
     // The process view.
+    std::vector<AppGroup> groups; // the last snapshot folded into groups, busiest first
     double swap = 0; // bytes, as of the last process snapshot
     std::set<std::string> throttled;
+    // For slowed groups whose slowdown cannot simply be taken back: why, in the user's words.
+    std::map<std::string, std::string> throttleNotes;
     std::map<std::string, Time> hotSince;
     Time lastProcRefresh = distantPast;
     bool procBusy = false;

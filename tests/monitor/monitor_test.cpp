@@ -27,7 +27,10 @@ struct Rig {
         d.work = work;
         d.windows = windows;
         d.startTimer = timer; // a real timer never fires here: no event loop runs
+        d.procs = std::make_shared<FakeProcessSource>();
+        d.actions = std::make_unique<RecordingActions>();
         monitor = std::make_unique<Monitor>(std::move(d));
+        work->runAll(); // finishes the process snapshot that construction starts
     }
     const MonitorState& s() const { return monitor->state(); }
     void tick(std::vector<double> sample)

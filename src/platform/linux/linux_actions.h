@@ -1,0 +1,68 @@
+#pragma once
+#include "platform/actions.h"
+#include "platform/linux/run_tool.h"
+#include "platform/systemd_bus.h"
+#include "platform/system_root.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvolo {
+
+// Acting on processes on Linux: signals through pidfds after checking start time and owner;
+// slowing down through the process's systemd user scope, its autogroup, or per-thread nice and
+// idle I/O priority (plus the efficiency cores on a hybrid processor); restarts through systemd,
+// or pkexec with an argument vector where D-Bus is not there.
+class LinuxActions : public Actions {
+public:
+    struct Options {
+        SystemRoot root;
+        std::optional<std::uint32_t> uid; // whose processes are "own"; the real uid by default
+        std::int32_t self = 0;  // our own pid, never acted on; getpid() by default
+        std::shared_ptr<SystemdBus> bus; // the user's and the system's systemd
+        // Runs an administrator tool (pkexec); waits as long as the password prompt is open.
+        std::function<ToolRun(const std::vector<std::string>&)> run;
+        std::vector<int> efficiencyCores; // empty without a hybrid processor
+        std::vector<int> allCores;
+        // A running application that answers to its bundle path; false when none does.
+        std::function<bool(const std::string& appPath, bool force)> quitApp;
+    };
+
+    LinuxActions();
+    explicit LinuxActions(Options options);
+
+    void quit(const std::optional<std::string>& appPath, const std::vector<ProcRef>& own, bool force) override;
+    std::optional<std::string> restart(const RestartRequest& request) override;
+    ThrottleResult throttle(const std::vector<ProcRef>& procs, bool on) override;
+
+    // Sends `sig` to the process only if it is still the one in the snapshot and ours.
+    enum class Sent { sent, refused, gone };
+    Sent signal(const ProcRef& proc, int sig) const;
+
+private:
+    struct Slowed; // what was changed on one process, to undo it
+    using Key = std::pair<std::int32_t, std::uint64_t>;
+
+    bool stillSame(const ProcRef& proc) const;
+    std::string unitOf(std::int32_t pid, bool& userUnit, bool& systemUnit) const;
+    bool slowScope(const ProcRef& p, const std::set<std::int32_t>& members, Slowed& out);
+    bool slowAutogroup(const ProcRef& p, const std::set<std::int32_t>& members, Slowed& out);
+    bool slowThreads(const ProcRef& p, Slowed& out, ThrottleResult& result);
+    void pinToEfficiency(const ProcRef& p, Slowed& out);
+    bool restore(const ProcRef& p, Slowed& s, ThrottleResult& result);
+
+    Options o_;
+    std::uint32_t uid_ = 0;
+    std::map<std::string, int> autogroups_; // slowed autogroup -> its nice before
+    std::map<Key, std::shared_ptr<Slowed>> slowed_;
+    std::set<std::string> slowedUnits_;
+};
+
+} // namespace tarvolo

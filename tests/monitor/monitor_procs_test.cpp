@@ -1,0 +1,236 @@
+#include "monitor/monitor.h"
+
+#include "support/fake_probes.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+using namespace tarvolo;
+using tarvolo::test::FakeProbes;
+
+namespace {
+
+constexpr std::uint32_t me = 1000;
+
+ProcSample row(std::int32_t pid, double cpu, std::string path, std::uint32_t uid = me)
+{
+    ProcSample s;
+    s.pid = pid;
+    s.uid = uid;
+    s.cpu = cpu;
+    s.rssKB = 100;
+    s.path = std::move(path);
+    s.start = 5000 + static_cast<std::uint64_t>(pid);
+    return s;
+}
+
+// A monitor whose process list, actions, clock and background work the test drives.
+struct ProcRig {
+    ProcRig()
+    {
+        test::qtApp();
+        auto p = std::make_unique<FakeProbes>();
+        probes = p.get();
+        auto a = std::make_unique<RecordingActions>();
+        actions = a.get();
+        Monitor::Deps d;
+        d.probes = std::move(p);
+        d.clock = clock;
+        d.work = work;
+        d.startTimer = false;
+        d.procs = source;
+        d.actions = std::move(a);
+        d.uid = me;
+        monitor = std::make_unique<Monitor>(std::move(d));
+    }
+    const MonitorState& s() const { return monitor->state(); }
+    // Runs the refresh that construction (or an action) started, publishing `rows`.
+    void publish(std::vector<ProcSample> rows)
+    {
+        source->push(std::move(rows));
+        work->runAll();
+    }
+    const AppGroup& group(const std::string& key)
+    {
+        for (const auto& g : s().groups)
+            if (g.key == key)
+                return g;
+        throw std::runtime_error("no group " + key);
+    }
+
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<ManualWorkQueue> work = std::make_shared<ManualWorkQueue>();
+    std::shared_ptr<FakeProcessSource> source = std::make_shared<FakeProcessSource>();
+    FakeProbes* probes = nullptr;
+    RecordingActions* actions = nullptr;
+    std::unique_ptr<Monitor> monitor;
+};
+
+TEST(MonitorProcs, ConstructionStartsOneRefreshAndASecondCallIsDropped)
+{
+    ProcRig r;
+    EXPECT_TRUE(r.s().procBusy);
+    EXPECT_DOUBLE_EQ(r.s().lastProcRefresh, r.clock->t);
+    r.monitor->refreshProcs();
+    EXPECT_EQ(r.work->jobs.size(), 1u);
+    r.probes->swap = 2e9;
+    int published = 0;
+    QObject::connect(r.monitor.get(), &Monitor::procsChanged, [&] { ++published; });
+    r.publish({row(10, 70, "/usr/bin/busy"), row(11, 1, "/usr/bin/calm")});
+    EXPECT_EQ(r.source->calls, 1);
+    EXPECT_EQ(published, 1);
+    EXPECT_FALSE(r.s().procBusy);
+    ASSERT_EQ(r.s().groups.size(), 2u);
+    EXPECT_EQ(r.s().groups[0].key, "busy");
+    EXPECT_DOUBLE_EQ(r.s().swap, 2e9);
+    EXPECT_EQ(r.s().hotSince.count("busy"), 1u);
+    EXPECT_EQ(r.s().hotSince.count("calm"), 0u);
+}
+
+TEST(MonitorProcs, TickRefreshesAfterTheLargerOfIntervalAndThreeSeconds)
+{
+    ProcRig r;
+    r.publish({});
+    r.monitor->setInterval(1);
+    r.clock->advance(2.9);
+    r.monitor->update();
+    EXPECT_TRUE(r.work->jobs.empty());
+    r.clock->advance(0.1);
+    r.monitor->update();
+    EXPECT_EQ(r.work->jobs.size(), 1u);
+}
+
+TEST(MonitorProcs, HotGroupBecomesStuckAfterTwoMinutes)
+{
+    ProcRig r;
+    r.publish({row(20, 60, "/usr/libexec/trustd")});
+    const Time first = r.clock->t;
+    for (int i = 0; i < 4; ++i) {
+        r.clock->advance(40);
+        r.monitor->refreshProcs();
+        r.publish({row(20, 60, "/usr/libexec/trustd")});
+    }
+    EXPECT_DOUBLE_EQ(r.s().hotSince.at("trustd"), first);
+    EXPECT_DOUBLE_EQ(r.monitor->busyFor(r.group("trustd")), 160);
+    ASSERT_EQ(r.monitor->stuckServices().size(), 1u);
+    r.monitor->refreshProcs();
+    r.publish({row(20, 40, "/usr/libexec/trustd")});
+    EXPECT_TRUE(r.monitor->stuckServices().empty());
+    EXPECT_DOUBLE_EQ(r.monitor->busyFor(r.group("trustd")), 0);
+}
+
+TEST(MonitorProcs, DestroyedMonitorReceivesNothing)
+{
+    ProcRig r;
+    r.source->push({row(1, 1, "/x")});
+    // The snapshot runs and posts its result, but the monitor is gone before the post runs.
+    auto job = std::move(r.work->jobs.front());
+    r.work->jobs.clear();
+    job();
+    ASSERT_EQ(r.work->posts.size(), 1u);
+    r.monitor.reset();
+    EXPECT_EQ(r.work->runAll(), 0);
+}
+
+TEST(MonitorProcs, JobQueuedBeforeDestructionNeverRuns)
+{
+    ProcRig r;
+    r.monitor.reset();
+    r.work->runAll();
+    EXPECT_EQ(r.source->calls, 0);
+}
+
+TEST(MonitorProcs, ToggleThrottleTwiceRestores)
+{
+    ProcRig r;
+    r.publish({row(30, 80, "/usr/bin/render"), row(31, 5, "/usr/bin/render", 0)});
+    const AppGroup g = r.group("render");
+    int changes = 0;
+    QObject::connect(r.monitor.get(), &Monitor::throttledChanged, [&] { ++changes; });
+    r.monitor->toggleThrottle(g);
+    EXPECT_EQ(r.s().throttled.count("render"), 1u);
+    r.monitor->toggleThrottle(g);
+    EXPECT_TRUE(r.s().throttled.empty());
+    ASSERT_EQ(r.actions->throttles.size(), 2u);
+    EXPECT_TRUE(r.actions->throttles[0].on);
+    EXPECT_FALSE(r.actions->throttles[1].on);
+    // Only the user's own process is handed over, with what identifies it.
+    ASSERT_EQ(r.actions->throttles[0].procs.size(), 1u);
+    EXPECT_EQ(r.actions->throttles[0].procs[0].pid, 30);
+    EXPECT_EQ(r.actions->throttles[0].procs[0].start, 5030u);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(MonitorProcs, RestoreThatCannotBeDoneKeepsTheGroupSlowedWithAReason)
+{
+    ProcRig r;
+    r.publish({row(30, 80, "/usr/bin/render")});
+    r.actions->slowAnswer = {true, false, "stays slow"};
+    r.actions->restoreAnswer = {false, false, "needs an administrator"};
+    r.monitor->toggleThrottle(r.group("render"));
+    EXPECT_EQ(r.s().throttleNotes.at("render"), "stays slow");
+    r.monitor->toggleThrottle(r.group("render"));
+    EXPECT_EQ(r.s().throttled.count("render"), 1u);
+    EXPECT_EQ(r.s().throttleNotes.at("render"), "needs an administrator");
+}
+
+TEST(MonitorProcs, QuitActsAtOnceAndRefreshesAfterOneAndAHalfSeconds)
+{
+    ProcRig r;
+    r.publish({row(40, 1, "/Applications/Slack.app/Contents/MacOS/Slack"), row(41, 1, "/Applications/Slack.app/x", 0)});
+    r.monitor->quit(r.group("Slack"), true);
+    ASSERT_EQ(r.actions->quits.size(), 1u);
+    EXPECT_EQ(r.actions->quits[0].appPath, "/Applications/Slack.app");
+    EXPECT_TRUE(r.actions->quits[0].force);
+    EXPECT_EQ(r.actions->quits[0].own.size(), 1u);
+    r.work->runDelayed(1.25);
+    EXPECT_TRUE(r.work->jobs.empty());
+    r.work->runDelayed(0.25);
+    EXPECT_EQ(r.work->jobs.size(), 1u);
+}
+
+TEST(MonitorProcs, RestartCollectsNamesAndAdminNeed)
+{
+    ProcRig r;
+    r.publish({row(50, 1, "/x/mds_stores"), row(51, 1, "/x/mdworker_shared", 0), row(52, 1, "/x/mdworker_shared"),
+               row(53, 1, "/usr/libexec/trustd"), row(54, 1, "/usr/bin/bash")});
+    r.actions->restartAnswer = "Request dismissed";
+    int errors = 0;
+    QObject::connect(r.monitor.get(), &Monitor::lastErrorChanged, [&] { ++errors; });
+    r.monitor->restart({r.group("mdworker_shared"), r.group("mds_stores"), r.group("mds_stores")});
+    ASSERT_EQ(r.actions->restarts.size(), 1u);
+    const RestartRequest& q = r.actions->restarts[0];
+    EXPECT_EQ(q.names, (std::vector<std::string>{"mds_stores", "mdworker_shared"}));
+    EXPECT_TRUE(q.needsAdmin); // pid 51 is root's
+    std::vector<std::int32_t> own;
+    for (const auto& p : q.own)
+        own.push_back(p.pid);
+    EXPECT_EQ(own, (std::vector<std::int32_t>{52, 50, 50}));
+    EXPECT_EQ(q.services.size(), 4u);
+    EXPECT_EQ(r.monitor->lastError(), "Request dismissed");
+    EXPECT_EQ(errors, 1);
+
+    r.actions->restartAnswer.reset();
+    r.monitor->restart({r.group("trustd")});
+    EXPECT_FALSE(r.actions->restarts[1].needsAdmin);
+    EXPECT_FALSE(r.monitor->lastError());
+
+    // Nothing restartable: the request carries no names and the list still refreshes.
+    r.monitor->restart({r.group("bash")});
+    EXPECT_TRUE(r.actions->restarts[2].names.empty());
+    r.work->runDelayed(1.5);
+    EXPECT_EQ(r.work->jobs.size(), 1u);
+}
+
+TEST(MonitorProcs, ByKindFollowsTheGroups)
+{
+    ProcRig r;
+    r.publish({row(60, 30, "/Applications/Safari.app/Contents/MacOS/Safari"), row(61, 0.4, "/usr/bin/a")});
+    auto k = r.monitor->byKind();
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k[0].first, Kind::yourApp);
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "platform/linux/linux_actions.h"
+#include "platform/text_file.h"
+#include "processes/pid_stat.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarvolo {
+namespace {
+
+// A throwaway `sleep` that only this test owns; ended and reaped by the destructor.
+struct Child {
+    Child()
+    {
+        char prog[] = "/bin/sleep";
+        char arg[] = "30";
+        char* argv[] = {prog, arg, nullptr};
+        EXPECT_EQ(::posix_spawn(&pid, prog, nullptr, nullptr, argv, environ), 0);
+        // Wait until it has become `sleep` (the spawn may still show the test's image).
+        for (int i = 0; i < 200 && !ref().name.empty() && comm() != "sleep"; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~Child()
+    {
+        if (!reaped) {
+            ::kill(pid, SIGKILL);
+            reap();
+        }
+    }
+    std::string comm() const
+    {
+        auto st = parsePidStat(readText("/proc/" + std::to_string(pid) + "/stat").value_or(""));
+        return st ? st->comm : "";
+    }
+    ProcRef ref() const
+    {
+        auto st = parsePidStat(readText("/proc/" + std::to_string(pid) + "/stat").value_or(""));
+        return {pid, static_cast<std::uint32_t>(::getuid()), st ? st->starttime : 0, true, "sleep"};
+    }
+    // True when it ended by `sig` within two seconds.
+    bool endedBy(int sig)
+    {
+        for (int i = 0; i < 400; ++i) {
+            int st = 0;
+            if (::waitpid(pid, &st, WNOHANG) == pid) {
+                reaped = true;
+                return WIFSIGNALED(st) && WTERMSIG(st) == sig;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    bool alive()
+    {
+        int st = 0;
+        return ::waitpid(pid, &st, WNOHANG) == 0;
+    }
+    void reap()
+    {
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        reaped = true;
+    }
+    pid_t pid = -1;
+    bool reaped = false;
+};
+
+struct Rig {
+    Rig()
+    {
+        LinuxActions::Options o;
+        o.bus = bus;
+        o.run = [this](const std::vector<std::string>& argv) {
+            runs.push_back(argv);
+            return answer;
+        };
+        actions = std::make_unique<LinuxActions>(o);
+    }
+    std::shared_ptr<FakeSystemdBus> bus = std::make_shared<FakeSystemdBus>();
+    std::vector<std::vector<std::string>> runs;
+    ToolRun answer{true, false, 0, "", ""};
+    std::unique_ptr<LinuxActions> actions;
+};
+
+TEST(ActionsSignal, ReachesOnlyTheProcessFromTheSnapshot)
+{
+    Rig r;
+    Child c;
+    ProcRef ref = c.ref();
+    ASSERT_NE(ref.start, 0u);
+
+    ProcRef reused = ref;
+    reused.start += 1; // as if the pid now belonged to a newer process
+    EXPECT_EQ(r.actions->signal(reused, SIGTERM), LinuxActions::Sent::refused);
+    ProcRef otherOwner = ref;
+    otherOwner.uid += 1;
+    EXPECT_EQ(r.actions->signal(otherOwner, SIGTERM), LinuxActions::Sent::refused);
+    ProcRef bornLater = ref;
+    bornLater.startExact = false;
+    bornLater.start = ref.start - 1; // a listing taken before it started
+    EXPECT_EQ(r.actions->signal(bornLater, SIGTERM), LinuxActions::Sent::refused);
+    EXPECT_TRUE(c.alive());
+
+    EXPECT_EQ(r.actions->signal(ref, SIGTERM), LinuxActions::Sent::sent);
+    EXPECT_TRUE(c.endedBy(SIGTERM));
+}
+
+TEST(ActionsSignal, RefusesInitTheIdleTaskNegativePidsAndOurselves)
+{
+    Rig r;
+    const auto uid = static_cast<std::uint32_t>(::getuid());
+    for (std::int32_t pid : {0, 1, -1, -42, static_cast<std::int32_t>(::getpid())})
+        EXPECT_EQ(r.actions->signal({pid, uid, 1, true, "x"}, SIGCONT), LinuxActions::Sent::refused) << pid;
+}
+
+TEST(ActionsQuit, SignalsOwnProcessesWhenNoApplicationAnswers)
+{
+    Rig r;
+    Child a, b;
+    r.actions->quit(std::nullopt, {a.ref()}, false);
+    r.actions->quit(std::string("/opt/Nothing.app"), {b.ref()}, true);
+    EXPECT_TRUE(a.endedBy(SIGTERM));
+    EXPECT_TRUE(b.endedBy(SIGKILL));
+}
+
+TEST(ActionsQuit, ApplicationThatAnswersGetsNoSignals)
+{
+    LinuxActions::Options o;
+    o.bus = std::make_shared<FakeSystemdBus>();
+    std::vector<std::pair<std::string, bool>> asked;
+    o.quitApp = [&](const std::string& path, bool force) {
+        asked.emplace_back(path, force);
+        return true;
+    };
+    LinuxActions actions(o);
+    Child c;
+    actions.quit(std::string("/usr/share/applications/x.desktop"), {c.ref()}, false);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(c.alive());
+}
+
+TEST(ActionsRestart, EmptyNamesDoNothing)
+{
+    Rig r;
+    Child c;
+    EXPECT_FALSE(r.actions->restart({{}, true, {c.ref()}, {c.ref()}}));
+    EXPECT_TRUE(c.alive());
+    EXPECT_TRUE(r.runs.empty());
+    EXPECT_TRUE(r.bus->restarts.empty());
+}
+
+TEST(ActionsRestart, OwnProcessWithoutAUnitGetsTheTerminateSignal)
+{
+    Rig r;
+    Child c;
+    ProcRef ref = c.ref();
+    EXPECT_FALSE(r.actions->restart({{"sleep"}, false, {ref}, {ref}}));
+    EXPECT_TRUE(r.runs.empty()); // no administrator tool for the user's own processes
+    // Whether the child sits in a user service depends on how the tests were started.
+    if (r.bus->restarts.empty())
+        EXPECT_TRUE(c.endedBy(SIGTERM));
+    else
+        EXPECT_FALSE(r.bus->restarts[0].first); // the user's manager, never the system's
+}
+
+// A captured machine: 700 is root's in a system service, 701 root's outside any service, 702
+// ours (uid 4242) in a service of our user manager. Nothing here can be signalled.
+struct UnitRig : Rig {
+    UnitRig()
+    {
+        LinuxActions::Options o;
+        o.root = SystemRoot{TARVOLO_FIXTURES "/procs_units"};
+        o.uid = 4242;
+        o.bus = bus;
+        o.run = [this](const std::vector<std::string>& argv) {
+            runs.push_back(argv);
+            return answer;
+        };
+        actions = std::make_unique<LinuxActions>(o);
+    }
+    ProcRef ref(std::int32_t pid, std::uint32_t uid, std::string name) { return {pid, uid, 4000, true, name}; }
+};
+
+TEST(ActionsRestart, UnitsRestartThroughSystemdAndTheRestThroughKillallArguments)
+{
+    UnitRig r;
+    r.answer = {true, false, 1, "", ""}; // killall found nothing: still a success
+    auto err = r.actions->restart({{"helperd", "it's odd", "trustd"},
+                                   true,
+                                   {},
+                                   {r.ref(702, 4242, "helperd"), r.ref(700, 0, "trustd"), r.ref(701, 0, "it's odd")}});
+    EXPECT_FALSE(err);
+    EXPECT_EQ(r.bus->restarts, (std::vector<std::pair<bool, std::string>>{{false, "helper.service"}, {true, "fancy.service"}}));
+    ASSERT_EQ(r.runs.size(), 1u);
+    const auto& argv = r.runs[0];
+    ASSERT_EQ(argv.size(), 4u);
+    EXPECT_EQ(argv[0], "/usr/bin/pkexec");
+    EXPECT_TRUE(argv[1].ends_with("/killall"));
+    EXPECT_EQ(argv[2], "--");
+    EXPECT_EQ(argv[3], "it's odd"); // one argument, quote and space included
+}
+
+TEST(ActionsRestart, WithoutTheSystemBusPkexecRunsSystemctlAndADismissalIsTheError)
+{
+    UnitRig r;
+    r.bus->systemReachable = false;
+    r.answer = {true, false, 126, "", "Error executing command as another user: Request dismissed\n"};
+    auto err = r.actions->restart({{"trustd"}, true, {}, {r.ref(700, 0, "trustd")}});
+    EXPECT_EQ(err, "Error executing command as another user: Request dismissed");
+    ASSERT_EQ(r.runs.size(), 1u);
+    const auto& argv = r.runs[0];
+    ASSERT_EQ(argv.size(), 5u);
+    EXPECT_TRUE(argv[1].ends_with("/systemctl"));
+    EXPECT_EQ((std::vector<std::string>(argv.begin() + 2, argv.end())),
+              (std::vector<std::string>{"restart", "--", "fancy.service"}));
+}
+
+TEST(ActionsRestart, SystemManagersRefusalIsTheError)
+{
+    UnitRig r;
+    r.bus->systemError = "Interactive authentication required.";
+    EXPECT_EQ(r.actions->restart({{"trustd"}, true, {}, {r.ref(700, 0, "trustd")}}),
+              "Interactive authentication required.");
+}
+
+TEST(ActionsRestart, ProcessThatChangedSinceTheSnapshotIsLeftAlone)
+{
+    UnitRig r;
+    ProcRef stale = r.ref(700, 0, "trustd");
+    stale.start = 3999;
+    ProcRef wrongOwner = r.ref(701, 5, "it's odd");
+    EXPECT_FALSE(r.actions->restart({{"it's odd", "trustd"}, true, {}, {stale, wrongOwner}}));
+    EXPECT_TRUE(r.bus->restarts.empty());
+    EXPECT_TRUE(r.runs.empty());
+}
+
+TEST(ActionsSignal, CapturedMachineIsNeverSignalled)
+{
+    UnitRig r;
+    EXPECT_EQ(r.actions->signal(r.ref(702, 4242, "helperd"), SIGCONT), LinuxActions::Sent::refused);
+}
+
+TEST(ActionsThrottle, SlowsAnOwnChildAndRestoresIt)
+{
+    Rig r;
+    r.bus->idleError = "no user manager here"; // keep the test away from real units
+    Child c;
+    ProcRef ref = c.ref();
+    errno = 0;
+    int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(c.pid));
+    ThrottleResult on = r.actions->throttle({ref}, true);
+    EXPECT_TRUE(on.done);
+    int slowed = ::getpriority(PRIO_PROCESS, static_cast<id_t>(c.pid));
+    // The child shares the test's session, so neither a unit nor the autogroup may be used:
+    // its own threads are slowed.
+    EXPECT_EQ(slowed, 19);
+    ThrottleResult off = r.actions->throttle({ref}, false);
+    if (on.undoable) {
+        EXPECT_TRUE(off.done);
+        EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(c.pid)), before);
+    } else {
+        EXPECT_FALSE(off.note.empty());
+    }
+    // A process that was never slowed is left as it is.
+    Child d;
+    int dNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(d.pid));
+    EXPECT_TRUE(r.actions->throttle({d.ref()}, false).done);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(d.pid)), dNice);
+}
+
+TEST(ActionsThrottle, NeverTouchesAReusedPid)
+{
+    Rig r;
+    Child c;
+    ProcRef ref = c.ref();
+    ref.start += 7;
+    int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(c.pid));
+    r.actions->throttle({ref}, true);
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(c.pid)), before);
+}
+
+} // namespace
+} // namespace tarvolo
