@@ -45,13 +45,23 @@ std::pair<std::string, std::optional<std::string>> AppGroup::keyFor(std::string_
     return {key, app};
 }
 
-std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, std::uint32_t myUid)
+std::pair<std::string, std::optional<std::string>> AppGroup::keyFor(const ProcSample& s,
+                                                                    const AppIdentityLookup& identify)
+{
+    if (identify)
+        if (auto id = identify(s); id && !id->name.empty())
+            return {id->name, id->path.empty() ? std::nullopt : std::optional<std::string>(id->path)};
+    return keyFor(s.path);
+}
+
+std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, std::uint32_t myUid,
+                                      const AppIdentityLookup& identify)
 {
     std::unordered_map<std::string, std::size_t> index;
     std::vector<AppGroup> groups;
     std::vector<std::map<std::string, double>> perName;
     for (const ProcSample& s : samples) {
-        auto [key, app] = keyFor(s.path);
+        auto [key, app] = keyFor(s, identify);
         auto [it, fresh] = index.try_emplace(key, groups.size());
         if (fresh) {
             AppGroup g;

@@ -3,6 +3,7 @@
 #include "processes/proc_sample.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,6 +12,14 @@
 #include <vector>
 
 namespace tarvolo {
+
+// The desktop application a process belongs to, as the desktop knows it.
+struct AppIdentity {
+    std::string name; // display name: the group key
+    std::string path; // the application's desktop file: the group's appPath
+};
+// Answers for one process; nothing for processes that belong to no desktop application.
+using AppIdentityLookup = std::function<std::optional<AppIdentity>(const ProcSample&)>;
 
 // Processes folded into one application (by bundle) or one stand-alone executable name.
 struct AppGroup {
@@ -35,9 +44,13 @@ struct AppGroup {
 
     // (key, application path) of one process path.
     static std::pair<std::string, std::optional<std::string>> keyFor(std::string_view path);
+    // The application's name and desktop file when `identify` knows the process, else keyFor(path).
+    static std::pair<std::string, std::optional<std::string>> keyFor(const ProcSample& s,
+                                                                     const AppIdentityLookup& identify);
     // Folds a snapshot into groups, busiest first; `myUid` is the real uid of this program.
     // Equal CPU: groups by key, children by name, both ascending, so the order is reproducible.
-    static std::vector<AppGroup> build(const std::vector<ProcSample>& samples, std::uint32_t myUid);
+    static std::vector<AppGroup> build(const std::vector<ProcSample>& samples, std::uint32_t myUid,
+                                       const AppIdentityLookup& identify = {});
 
     std::uint32_t ownUid = 0; // the uid that `ownPids` was chosen by
 };

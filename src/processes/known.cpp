@@ -10,25 +10,44 @@ namespace {
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool has(std::string_view s, std::string_view p) { return s.find(p) != std::string_view::npos; }
 
+// On Linux: an installed application has a desktop entry or lives where applications are
+// installed outside the distribution; the distribution's own folders are built in. Kernel
+// threads have their own catalogue entry.
+bool linuxInstalledApp(std::string_view p)
+{
+    return (p.size() > 8 && p.substr(p.size() - 8) == ".desktop") || startsWith(p, "/opt/") ||
+           startsWith(p, "/snap/") || startsWith(p, "/app/") || has(p, "/flatpak/") ||
+           ((startsWith(p, "/home/") || startsWith(p, "/root/")) && has(p, "/.local/"));
+}
+
+bool linuxBuiltIn(std::string_view p)
+{
+    return startsWith(p, "/usr/") || startsWith(p, "/bin/") || startsWith(p, "/sbin/") || startsWith(p, "/lib/") ||
+           startsWith(p, "/lib64/");
+}
+
 Known fallback(std::string_view name, std::string_view path)
 {
     const std::string p = lowerText(path);
     Known k;
     k.title = std::string(name);
-    const bool installedApp = startsWith(p, "/applications/") || startsWith(p, "/system/applications/") ||
-                              (has(p, "/users/") && has(p, "/applications/"));
-    if (installedApp) {
-        k.kind = Kind::yourApp;
+    if (PlatformProfile::current().platform() == Platform::desktopLinux) {
+        k.kind = linuxInstalledApp(p) ? Kind::yourApp : linuxBuiltIn(p) ? Kind::macOS : Kind::other;
+    } else {
+        const bool installedApp = startsWith(p, "/applications/") || startsWith(p, "/system/applications/") ||
+                                  (has(p, "/users/") && has(p, "/applications/"));
+        const bool builtIn = startsWith(p, "/system/") || startsWith(p, "/usr/") || startsWith(p, "/sbin/") ||
+                             startsWith(p, "/library/apple/");
+        k.kind = installedApp ? Kind::yourApp : builtIn ? Kind::macOS : Kind::other;
+    }
+    if (k.kind == Kind::yourApp) {
         k.why = "An app you installed. It's using CPU because it's doing work, whether that's visible to you or "
                 "in the background.";
         k.fix = "If you're not using it, quit it. If you need it, Slow down moves it to the efficiency cores.";
-    } else if (startsWith(p, "/system/") || startsWith(p, "/usr/") || startsWith(p, "/sbin/") ||
-               startsWith(p, "/library/apple/")) {
-        k.kind = Kind::macOS;
+    } else if (k.kind == Kind::macOS) {
         k.why = std::string(wording(Wording::fallbackSystemWhy));
         k.fix = "Usually leave it alone. If it stays busy for a long time, a reboot clears it.";
     } else {
-        k.kind = Kind::other;
         k.why = "A background process from third-party software (an updater, helper or agent).";
         k.fix = std::string(wording(Wording::fallbackOtherFix));
     }
@@ -39,13 +58,15 @@ Known fallback(std::string_view name, std::string_view path)
 
 const std::vector<Known>& Known::table()
 {
-    static const std::vector<Known> all = [] {
+    auto build = [](Platform p) {
         std::vector<Known> out;
-        for (auto& list : knownLists())
+        for (auto& list : knownLists(p))
             out.insert(out.end(), list.begin(), list.end());
         return out;
-    }();
-    return all;
+    };
+    static const std::vector<Known> onLinux = build(Platform::desktopLinux);
+    static const std::vector<Known> original = build(Platform::macOS);
+    return PlatformProfile::current().platform() == Platform::macOS ? original : onLinux;
 }
 
 Known Known::lookup(std::string_view name, std::string_view path)

@@ -1,5 +1,6 @@
 #pragma once
 #include "processes/kind.h"
+#include "processes/platform_profile.h"
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,8 @@ struct Known {
     std::string fix;
     std::vector<std::string> restartable; // executable names as spelled on disk
 
-    // Every entry of every catalogue list, in look-up order. Built once, never changed.
+    // Every entry of every catalogue list of the selected platform profile, in look-up order.
+    // Built once per platform, never changed.
     static const std::vector<Known>& table();
 
     // The first entry whose exact name or fragment matches `name` (any case); otherwise an
@@ -25,10 +27,13 @@ struct Known {
     static Known lookup(std::string_view name, std::string_view path);
 };
 
-// The catalogue lists that make up Known::table(), in look-up order (known_lists.cpp).
-std::vector<std::vector<Known>> knownLists();
+// The catalogue lists that make up Known::table() on a platform, in look-up order (known_lists.cpp).
+std::vector<std::vector<Known>> knownLists(Platform p);
 
 // The built-in list of well-known services and applications (known_table.cpp).
 std::vector<Known> builtinKnown();
+
+// What runs on a Linux desktop (linux_known.cpp).
+std::vector<Known> linuxKnown();
 
 } // namespace tarvolo

@@ -2,10 +2,13 @@
 
 namespace tarvolo {
 
-// A new list is added here; the look-up walks whatever this returns.
-std::vector<std::vector<Known>> knownLists()
+// A new list is added here; the look-up walks whatever this returns. On Linux its own list
+// comes first, so names both lists know are explained the Linux way.
+std::vector<std::vector<Known>> knownLists(Platform p)
 {
-    return {builtinKnown()};
+    if (p == Platform::macOS)
+        return {builtinKnown()};
+    return {linuxKnown(), builtinKnown()};
 }
 
 } // namespace tarvolo

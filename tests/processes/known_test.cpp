@@ -10,6 +10,7 @@ namespace {
 
 TEST(Known, TableHoldsTheWholeCatalogueInOrder)
 {
+    PlatformProfile::Scoped original(Platform::macOS);
     const auto& t = Known::table();
     ASSERT_EQ(t.size(), 25u);
     EXPECT_EQ(t.front().title, "kernel_task (macOS kernel)");
@@ -27,6 +28,7 @@ TEST(Known, TableHoldsTheWholeCatalogueInOrder)
 
 TEST(Known, TextsKeepTheirSymbols)
 {
+    PlatformProfile::Scoped original(Platform::macOS);
     auto wind = Known::lookup("WindowServer", "");
     EXPECT_NE(wind.fix.find("Settings \u2192 Accessibility \u2192 Display"), std::string::npos);
     auto code = Known::lookup("code", "");
@@ -44,6 +46,7 @@ class KnownLookup : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KnownLookup, PicksTheEntry)
 {
+    PlatformProfile::Scoped original(Platform::macOS);
     const Case& c = GetParam();
     Known k = Known::lookup(c.name, c.path);
     EXPECT_EQ(k.title, c.title) << c.name;
@@ -80,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Known, FragmentOfEarlierEntryWinsOverLaterExactName)
 {
+    PlatformProfile::Scoped original(Platform::macOS);
     // "docker" is a fragment of entry 22; "adobe" of entry 23: a name holding both picks 22.
     EXPECT_EQ(Known::lookup("adobe-docker", "").title, "Docker / virtual machines");
 }

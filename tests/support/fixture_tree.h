@@ -18,7 +18,7 @@ public:
         dir_ = fs::temp_directory_path() / ("tarvolo-fixture-" + std::to_string(rd()) + std::to_string(rd()));
         fs::create_directories(dir_);
         if (!from.empty())
-            fs::copy(fixture(from), dir_, fs::copy_options::recursive);
+            fs::copy(fixture(from), dir_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     }
     ~FixtureTree()
     {

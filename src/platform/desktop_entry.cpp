@@ -1,0 +1,229 @@
+#include "platform/desktop_entry.h"
+
+#include <algorithm>
+
+namespace tarvolo {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool keyChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// "Name" or "Name[de_AT@euro]"; anything else is not a key.
+bool validKey(std::string_view k)
+{
+    auto open = k.find('[');
+    std::string_view base = k.substr(0, open);
+    if (base.empty() || !std::all_of(base.begin(), base.end(), keyChar))
+        return false;
+    if (open == std::string_view::npos)
+        return true;
+    return k.back() == ']' && k.size() > open + 2 && k.find('[', open + 1) == std::string_view::npos &&
+           k.find(']') == k.size() - 1;
+}
+
+// Resolves the string escapes; `listSep` also turns "\;" into ';' and splits at bare ';'.
+std::vector<std::string> unescape(std::string_view s, bool listSep)
+{
+    std::vector<std::string> out(1);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '\\' && i + 1 < s.size()) {
+            char n = s[++i];
+            switch (n) {
+            case 's': out.back() += ' '; break;
+            case 'n': out.back() += '\n'; break;
+            case 't': out.back() += '\t'; break;
+            case 'r': out.back() += '\r'; break;
+            case '\\': out.back() += '\\'; break;
+            case ';':
+                out.back() += listSep ? ";" : "\\;";
+                break;
+            default: // not an escape of the format: keep both characters
+                out.back() += '\\';
+                out.back() += n;
+            }
+        } else if (c == ';' && listSep) {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    if (listSep && out.back().empty())
+        out.pop_back();
+    return out;
+}
+
+} // namespace
+
+DesktopEntry DesktopEntry::parse(std::string_view text)
+{
+    DesktopEntry e;
+    // Lines before the first group, and the lines of a repeated group, belong nowhere.
+    std::map<std::string, std::string, std::less<>>* current = nullptr;
+    while (!text.empty()) {
+        auto nl = text.find('\n');
+        std::string_view line = trimBlanks(text.substr(0, nl));
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        if (line.front() == '[') {
+            current = nullptr;
+            if (line.back() != ']' || line.size() < 3)
+                continue;
+            std::string name(line.substr(1, line.size() - 2));
+            if (name.find_first_of("[]") != std::string::npos || e.hasGroup(name))
+                continue;
+            e.groups_.emplace_back(std::move(name), std::map<std::string, std::string, std::less<>>{});
+            current = &e.groups_.back().second;
+            continue;
+        }
+        auto eq = line.find('=');
+        if (!current || eq == std::string_view::npos)
+            continue;
+        std::string_view key = trimBlanks(line.substr(0, eq));
+        if (!validKey(key))
+            continue;
+        current->try_emplace(std::string(key), std::string(trimBlanks(line.substr(eq + 1))));
+    }
+    return e;
+}
+
+bool DesktopEntry::hasGroup(std::string_view group) const
+{
+    return std::any_of(groups_.begin(), groups_.end(), [&](const auto& g) { return g.first == group; });
+}
+
+const std::string* DesktopEntry::raw(std::string_view group, std::string_view key) const
+{
+    for (const auto& [name, keys] : groups_) {
+        if (name != group)
+            continue;
+        auto it = keys.find(key);
+        return it == keys.end() ? nullptr : &it->second;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> DesktopEntry::value(std::string_view key, std::string_view group) const
+{
+    const std::string* r = raw(group, key);
+    if (!r)
+        return std::nullopt;
+    return unescape(*r, false).front();
+}
+
+std::optional<std::string> DesktopEntry::localized(std::string_view key, std::string_view locale,
+                                                   std::string_view group) const
+{
+    // lang_COUNTRY.ENCODING@MODIFIER: the encoding plays no part in the match.
+    std::string_view loc = locale;
+    std::string_view mod;
+    if (auto at = loc.find('@'); at != std::string_view::npos) {
+        mod = loc.substr(at + 1);
+        loc = loc.substr(0, at);
+    }
+    if (auto dot = loc.find('.'); dot != std::string_view::npos)
+        loc = loc.substr(0, dot);
+    std::string_view lang = loc.substr(0, loc.find('_'));
+    const bool hasCountry = lang.size() != loc.size();
+
+    std::vector<std::string> tries;
+    if (!lang.empty() && loc != "C" && loc != "POSIX") {
+        if (hasCountry && !mod.empty())
+            tries.push_back(std::string(loc) + "@" + std::string(mod));
+        if (hasCountry)
+            tries.emplace_back(loc);
+        if (!mod.empty())
+            tries.push_back(std::string(lang) + "@" + std::string(mod));
+        tries.emplace_back(lang);
+    }
+    for (const auto& t : tries)
+        if (auto v = value(std::string(key) + "[" + t + "]", group))
+            return v;
+    return value(key, group);
+}
+
+std::vector<std::string> DesktopEntry::list(std::string_view key, std::string_view group) const
+{
+    const std::string* r = raw(group, key);
+    if (!r || r->empty())
+        return {};
+    return unescape(*r, true);
+}
+
+bool DesktopEntry::flag(std::string_view key, std::string_view group) const
+{
+    auto v = value(key, group);
+    return v && (*v == "true" || *v == "1");
+}
+
+std::vector<std::string> execArguments(std::string_view exec)
+{
+    std::vector<std::string> args;
+    std::string cur;
+    bool inArg = false, quoted = false;
+    for (std::size_t i = 0; i < exec.size(); ++i) {
+        char c = exec[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
+                cur += exec[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                cur += c;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n') {
+            if (inArg)
+                args.push_back(std::move(cur));
+            cur.clear();
+            inArg = false;
+            continue;
+        }
+        inArg = true;
+        if (c == '"') {
+            quoted = true;
+        } else if (c == '%' && i + 1 < exec.size()) {
+            char code = exec[++i];
+            if (code == '%')
+                cur += '%';
+            // Every other field code stands for launch-time data that we do not have.
+        } else {
+            cur += c;
+        }
+    }
+    if (quoted)
+        return {};
+    if (inArg)
+        args.push_back(std::move(cur));
+    // An argument that was only a field code is gone entirely.
+    args.erase(std::remove(args.begin(), args.end(), std::string()), args.end());
+    return args;
+}
+
+std::string execProgram(std::string_view exec)
+{
+    auto args = execArguments(exec);
+    std::size_t i = 0;
+    auto base = [](const std::string& a) { return a.substr(a.rfind('/') + 1); };
+    if (i < args.size() && base(args[i]) == "env") {
+        ++i;
+        while (i < args.size() && (args[i].find('=') != std::string::npos || args[i].starts_with('-')))
+            ++i;
+    }
+    return i < args.size() ? args[i] : std::string();
+}
+
+} // namespace tarvolo

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <set>
+
+namespace tarvolo {
+
+// What the display server tells about top-level windows. Without a display server that offers
+// this (no X11, a Wayland session), nothing is active and no window can be asked to close.
+class DesktopWindows {
+public:
+    virtual ~DesktopWindows() = default;
+    // The process that owns the focused window.
+    virtual std::optional<std::int32_t> activePid() = 0;
+    // Asks every top-level window of these processes to close, as the window's close button
+    // would; returns how many were asked.
+    virtual int closeWindowsOf(const std::set<std::int32_t>& pids) = 0;
+};
+
+class NoDesktopWindows : public DesktopWindows {
+public:
+    std::optional<std::int32_t> activePid() override { return std::nullopt; }
+    int closeWindowsOf(const std::set<std::int32_t>&) override { return 0; }
+};
+
+} // namespace tarvolo

@@ -1,0 +1,66 @@
+#include "platform/linux/desktop_identity.h"
+
+#include "platform/text_file.h"
+#include "processes/pid_stat.h"
+
+#include <unistd.h>
+
+namespace tarvolo {
+
+namespace {
+// A process's own cache entry only lives as long as it does; this bounds the map meanwhile.
+constexpr std::size_t maxCached = 8192;
+} // namespace
+
+ProcessFacts readProcessFacts(const SystemRoot& root, std::int32_t pid, bool withEnviron)
+{
+    ProcessFacts f;
+    f.pid = pid;
+    const std::string dir = root.proc(std::to_string(pid) + "/");
+    char buf[4096];
+    ssize_t n = ::readlink((dir + "exe").c_str(), buf, sizeof buf);
+    if (n > 0)
+        f.exe = std::string(exeWithoutDeleted(std::string_view(buf, static_cast<std::size_t>(n))));
+    readTextInto(dir + "cgroup", f.cgroup, 64 * 1024);
+    if (withEnviron)
+        readTextInto(dir + "environ", f.environ, 1 << 20);
+    return f;
+}
+
+DesktopIdentity::DesktopIdentity(std::shared_ptr<DesktopCatalog> catalog, SystemRoot root, std::uint32_t uid)
+    : catalog_(std::move(catalog)), root_(std::move(root)), uid_(uid)
+{
+}
+
+std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
+{
+    if (!catalog_ || s.pid <= 0)
+        return std::nullopt;
+    auto apps = catalog_->apps();
+    std::lock_guard lock(mu_);
+    if (apps != seen_ || cache_.size() > maxCached) {
+        cache_.clear();
+        seen_ = apps;
+    }
+    const auto key = std::make_pair(s.pid, s.start);
+    // Without a start time the pid alone is not enough to reuse an answer.
+    if (s.start != 0)
+        if (auto it = cache_.find(key); it != cache_.end())
+            return it->second;
+    ProcessFacts f = readProcessFacts(root_, s.pid, s.uid == uid_);
+    if (f.exe.empty())
+        f.exe = s.path;
+    std::optional<AppIdentity> out;
+    if (auto m = apps->identify(f); m && m->app->policy() == ActivationPolicy::regular)
+        out = AppIdentity{m->app->name, m->app->path};
+    if (s.start != 0)
+        cache_[key] = out;
+    return out;
+}
+
+AppIdentityLookup DesktopIdentity::lookup(std::shared_ptr<DesktopIdentity> self)
+{
+    return [self](const ProcSample& s) { return (*self)(s); };
+}
+
+} // namespace tarvolo

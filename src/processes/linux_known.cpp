@@ -1,0 +1,203 @@
+#include "processes/known.h"
+
+namespace tarvolo {
+
+// What runs on a Linux desktop, looked up before the built-in list so that programs both
+// lists know (browsers, editors, runtimes, chat apps) are explained the Linux way.
+std::vector<Known> linuxKnown()
+{
+    std::vector<Known> t;
+    t.push_back({
+        {"kthreadd", "kswapd0", "kcompactd0", "khugepaged", "ksmd", "oom_reaper", "kauditd", "kdevtmpfs",
+         "watchdogd", "kblockd", "writeback", "cpuhp", "idle_inject", "irq"},
+        {"kworker", "ksoftirqd", "migration", "rcu_", "kswapd", "kcompactd", "jbd2", "irq/"},
+        "Linux kernel (kernel threads)",
+        Kind::core,
+        "The kernel's own workers. When they're high they're usually doing one of two things: handling heavy disk, network or device traffic for another program, or shuffling memory to and from disk because RAM is full (swap).",
+        "You can't quit them, and you shouldn't. Lower the pressure behind them: quit memory-heavy apps, pause big copies or downloads, and keep the vents clear.",
+        {},
+    });
+    t.push_back({
+        {"xorg", "xwayland", "gnome-shell", "kwin_wayland", "kwin_x11", "mutter", "sway", "weston", "xfwm4",
+         "openbox", "marco", "muffin", "cinnamon"},
+        {},
+        "Display server (draws the screen)",
+        Kind::core,
+        "Draws every window, animation and display. It gets busy with many open windows, external or high-refresh displays, video, or an app that redraws all the time.",
+        "Close windows and tabs playing video or animations, and minimise apps you aren't using. Turning off animations in your desktop's accessibility or appearance settings helps too.",
+        {},
+    });
+    t.push_back({
+        {"systemd", "systemd-journald", "systemd-udevd", "systemd-logind", "systemd-oomd", "systemd-resolved",
+         "systemd-timesyncd", "dbus-daemon", "dbus-broker", "dbus-broker-launch", "networkmanager", "polkitd",
+         "upowerd", "udisksd", "accounts-daemon", "rtkit-daemon", "irqbalance", "thermald",
+         "power-profiles-daemon", "rsyslogd", "cron", "bluetoothd", "avahi-daemon", "wpa_supplicant",
+         "modemmanager", "gvfsd", "at-spi-bus-launcher", "at-spi2-registryd"},
+        {},
+        "Core Linux service",
+        Kind::core,
+        "A low-level part of Linux that other programs depend on. When it's high, it's usually because another app is hammering it (lots of log messages, device events or D-Bus calls).",
+        "Don't quit it. Find the app driving it, usually the next busiest one in this list.",
+        {},
+    });
+    t.push_back({
+        {"pipewire", "pipewire-pulse", "wireplumber", "pulseaudio"},
+        {},
+        "Sound service (PipeWire / PulseAudio)",
+        Kind::macOS,
+        "Mixes and routes every sound and screen-sharing stream. It gets busy with many streams, Bluetooth headsets, or an app that keeps opening and closing sound devices, and after a device change it can get stuck in a loop.",
+        "Restart it. systemd relaunches it straight away; sound drops out for a second. If it keeps spiking, unplug and replug the audio device.",
+        {"pipewire", "pipewire-pulse", "wireplumber", "pulseaudio"},
+    });
+    t.push_back({
+        {"tracker-miner-fs-3", "tracker-miner-fs", "tracker-extract-3", "tracker-extract", "localsearch-3",
+         "localsearch-extractor-3", "baloo_file", "baloo_file_extractor"},
+        {},
+        "File indexing",
+        Kind::macOS,
+        "Your desktop's search is indexing your files so search works. It runs heavily after big downloads, right after the first login, or when a folder changes constantly (node_modules, build folders, VMs).",
+        "Usually let it finish. Restarting it is safe. To stop it re-indexing busy folders, exclude them in your desktop's search settings.",
+        {"tracker-miner-fs-3", "tracker-extract-3", "localsearch-3", "localsearch-extractor-3", "baloo_file",
+         "baloo_file_extractor"},
+    });
+    t.push_back({
+        {"packagekitd", "unattended-upgr", "unattended-upgrade", "unattended-upgrades", "apt", "apt-get",
+         "apt-check", "dpkg", "fwupd", "fwupdmgr", "snapd", "flatpak", "flatpak-system-helper",
+         "gnome-software", "plasma-discover", "update-notifier", "aptd", "dnf", "rpm", "zypper", "pacman"},
+        {},
+        "Software update",
+        Kind::macOS,
+        "Linux is downloading, unpacking or installing updates.",
+        "Let it finish, or install the pending updates so it stops preparing them. Don't stop it halfway through installing.",
+        {},
+    });
+    t.push_back({
+        {"tumblerd", "gdk-pixbuf-thumbnailer", "totem-video-thumbnailer", "ffmpegthumbnailer",
+         "evince-thumbnailer", "gnome-thumbnail-font", "gsf-office-thumbnailer", "thumbnail.so", "krunner",
+         "gnome-control-center-search-provider", "xdg-desktop-portal", "xdg-desktop-portal-gtk",
+         "xdg-desktop-portal-gnome", "xdg-desktop-portal-kde", "xdg-document-portal", "gvfsd-metadata"},
+        {"thumbnailer", "search-provider"},
+        "Thumbnails & desktop search helpers",
+        Kind::macOS,
+        "Makes the small previews of pictures, videos and documents that file managers show, and answers your desktop's search box. It spikes when you open a folder full of new files or search while indexing runs.",
+        "Usually short-lived. Let it finish, or browse big media folders in list view.",
+        {},
+    });
+    t.push_back({
+        {"goa-daemon", "goa-identity-service", "evolution-source-registry", "evolution-calendar-factory",
+         "evolution-addressbook-factory", "evolution-alarm-notify", "nextcloud", "owncloud", "dropbox",
+         "megasync", "insync", "onedrive", "rclone"},
+        {},
+        "Accounts & cloud sync",
+        Kind::macOS,
+        "Syncs mail, calendars, contacts and cloud folders. It's busy after adding lots of files or right after signing in.",
+        "Let it finish, or pause syncing in the sync app if it's urgent.",
+        {},
+    });
+    t.push_back({
+        {"clamd", "clamscan", "clamdscan", "freshclam", "wdavdaemon", "mdatp", "falcon-sensor", "falcond",
+         "esets_daemon", "savd"},
+        {"sophos", "crowdstrike"},
+        "Antivirus / endpoint security",
+        Kind::security,
+        "Security software scans files as they're opened and may inspect network traffic. That adds load directly, and indirectly through extra work for the disk and the file indexer.",
+        "Avoid running full scans while you work, and ask whoever manages it to leave build and cache folders out of on-access scanning.",
+        {},
+    });
+    t.push_back({
+        {"firefox", "firefox-esr", "firefox-bin", "firefox web browser", "firefox esr", "isolated web co",
+         "web content", "webextensions", "privileged cont", "rdd process", "socket process", "utility process",
+         "crashhelper", "librewolf"},
+        {"firefox"},
+        "Firefox",
+        Kind::yourApp,
+        "Every tab, extension and video runs in its own content process. Busy pages (video, ads, web apps like Docs/Figma) and extensions add up fast.",
+        "Open about:processes to see which tab is heavy, and close it. Turning off extensions you don't use helps too.",
+        {},
+    });
+    t.push_back({
+        {"google chrome", "google-chrome", "google-chrome-stable", "google-chrome-beta", "chrome",
+         "chrome_crashpad_handler", "chrome-sandbox"},
+        {},
+        "Google Chrome",
+        Kind::yourApp,
+        "Every tab, extension and GPU task runs as its own helper process. Busy pages (video, ads, web apps like Docs/Figma) and extensions add up fast.",
+        "Press Shift+Esc in Chrome to open its Task Manager, see which tab is heavy, and close it. Turn on Settings \u2192 Performance \u2192 Memory Saver/Energy Saver.",
+        {},
+    });
+    t.push_back({
+        {"chromium", "chromium-browser", "chromium web browser", "brave", "brave-browser", "brave web browser",
+         "msedge", "microsoft-edge", "microsoft edge", "vivaldi", "vivaldi-bin", "opera", "epiphany",
+         "web"},
+        {},
+        "Web browser",
+        Kind::yourApp,
+        "Every tab, extension and GPU task runs as its own helper process. Busy pages (video, ads, web apps like Docs/Figma) and extensions add up fast.",
+        "Press Shift+Esc to open the browser's Task Manager, see which tab is heavy, and close it. Turning on its memory and energy saver settings helps too.",
+        {},
+    });
+    t.push_back({
+        {"visual studio code", "code", "code-oss", "codium", "vscodium", "cursor", "zed", "zed-editor"},
+        {},
+        "Visual Studio Code",
+        Kind::developer,
+        "Extensions run in a separate extension host. Language servers, TypeScript checking, linters and file watchers can burn CPU on big projects, especially with node_modules being watched.",
+        "Run 'Developer: Show Running Extensions' (Ctrl+Shift+P) and disable heavy ones. Add node_modules/build folders to files.watcherExclude. Close windows you're not using.",
+        {},
+    });
+    t.push_back({
+        {"gcc", "g++", "cc", "c++", "cc1", "cc1plus", "clang", "clang++", "clangd", "ld", "ld.gold", "ld.lld",
+         "mold", "make", "ninja", "cmake", "cargo", "rustc", "rust-analyzer", "javac", "ccache", "as", "lto1",
+         "gopls"},
+        {},
+        "Compiler & build tools",
+        Kind::developer,
+        "Compiling and indexing code uses every core on purpose, so builds finish faster.",
+        "Expected during builds. If a language server never stops indexing, restart your editor or clear its cache folder.",
+        {},
+    });
+    t.push_back({
+        {"claude", "node", "nodejs", "python3", "python", "python3.11", "python3.12", "python3.13", "java",
+         "ruby", "go", "bun", "deno", "perl", "php"},
+        {},
+        "Command-line tool / runtime",
+        Kind::developer,
+        "A program started from a terminal or an editor (for example Claude Code, a Node server or a Python script).",
+        "Stop it in its terminal window (Ctrl-C) if you don't need it right now.",
+        {},
+    });
+    t.push_back({
+        {"dockerd", "containerd", "containerd-shim", "containerd-shim-runc-v2", "docker", "docker-proxy",
+         "podman", "conmon", "runc", "crun", "buildkitd"},
+        {"docker"},
+        "Containers (Docker / Podman)",
+        Kind::developer,
+        "Runs your containers. They share the machine's cores directly, so a busy container shows up here and as its own processes.",
+        "Stop containers you're not using (docker ps, then docker stop), or limit a container's CPU with --cpus.",
+        {},
+    });
+    t.push_back({
+        {"qemu-system-x86_64", "qemu-system-aarch64", "virtualboxvm", "vboxheadless", "vmware-vmx",
+         "gnome-boxes"},
+        {"qemu-system"},
+        "Virtual machines",
+        Kind::developer,
+        "A virtual machine holds the cores and memory it was given, even when the system inside it is idle.",
+        "Shut down virtual machines you're not using, or give them fewer cores.",
+        {},
+    });
+    t.push_back({
+        {"slack", "discord", "zoom", "teams-for-linux", "microsoft teams", "signal", "signal-desktop",
+         "telegram-desktop", "telegram", "element", "element-desktop", "whatsapp", "skypeforlinux",
+         "mattermost-desktop", "spotify", "notion"},
+        {},
+        "Chat / meeting app",
+        Kind::yourApp,
+        "Mostly built on web technology (Electron). Video calls and animated content keep cores busy.",
+        "Quit it when you're not using it, and turn off video or animated emoji.",
+        {},
+    });
+    return t;
+}
+
+} // namespace tarvolo

@@ -1,0 +1,296 @@
+// A desktop session captured as a procfs tree plus XDG folders: a browser in its GNOME app scope,
+// the terminal and a python3 started in it, a snap, a flatpak, an app known by its launch hint,
+// one known by its executable, and two background agents.
+#include "platform/desktop_catalog.h"
+#include "platform/linux/desktop_identity.h"
+#include "platform/linux/linux_running_apps.h"
+#include "processes/app_group.h"
+
+#include "support/fixture_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+
+namespace tarvolo {
+namespace {
+
+const std::string session = test::fixture("desktop_session");
+
+XdgDirs sessionDirs(const std::string& top = session, std::string locale = "en_GB.UTF-8")
+{
+    return XdgDirs::from(top + "/home/.local/share",
+                         {top + "/usr/share", top + "/flatpak/exports/share", top + "/var/lib/snapd/desktop"},
+                         top + "/home/.config", {top + "/etc/xdg"}, std::move(locale));
+}
+
+class FakeWindowsOf : public DesktopWindows {
+public:
+    std::optional<std::int32_t> activePid() override { return active; }
+    int closeWindowsOf(const std::set<std::int32_t>& pids) override
+    {
+        closeAsked.push_back(pids);
+        int n = 0;
+        for (auto p : pids)
+            n += windowOwners.count(p);
+        return n;
+    }
+    std::optional<std::int32_t> active;
+    std::set<std::int32_t> windowOwners;
+    std::vector<std::set<std::int32_t>> closeAsked;
+};
+
+struct Signal {
+    std::int32_t pid;
+    int sig;
+};
+
+struct Session {
+    std::shared_ptr<DesktopCatalog> catalog = std::make_shared<DesktopCatalog>(sessionDirs());
+    std::shared_ptr<FakeWindowsOf> windows = std::make_shared<FakeWindowsOf>();
+    std::vector<Signal> sent;
+    LinuxRunningApps apps{{SystemRoot{session}, 1000, 99999, catalog, windows,
+                           [this](const ProcRef& p, int sig) { sent.push_back({p.pid, sig}); }}};
+};
+
+std::vector<ProcSample> sessionSamples()
+{
+    // pid, uid, cpu, exe: what the process source reports for the same session.
+    const std::tuple<int, unsigned, double, const char*> rows[] = {
+        {2001, 1000, 20, "/usr/lib/firefox/firefox"},
+        {2002, 1000, 35, "/usr/lib/firefox/firefox"},
+        {2003, 1000, 1, "/usr/lib/firefox/crashhelper"},
+        {2100, 1000, 3, "/usr/libexec/gnome-terminal-server"},
+        {2101, 1000, 0, "/usr/bin/bash"},
+        {2102, 1000, 90, "/usr/bin/python3"},
+        {2200, 1000, 8, "/snap/spotify/80/usr/share/spotify/spotify"},
+        {2299, 1000, 0, "/usr/bin/bwrap"},
+        {2300, 1000, 2, "/app/bin/gnome-calculator"},
+        {2400, 1000, 4, "/usr/libexec/frob-editor-bin"},
+        {2500, 1000, 5, "/usr/bin/mousepad"},
+        {2600, 1000, 1, "/usr/bin/nm-applet"},
+        {2650, 1000, 1, "/usr/libexec/evolution-data-server/evolution-alarm-notify"},
+        {2700, 1000, 6, "/usr/bin/python3"},
+        {400, 0, 2, "/usr/lib/systemd/systemd-journald"},
+    };
+    std::vector<ProcSample> out;
+    for (auto [pid, uid, cpu, exe] : rows) {
+        ProcSample s;
+        s.pid = pid;
+        s.uid = uid;
+        s.cpu = cpu;
+        s.rssKB = 1024;
+        s.path = exe;
+        s.start = 0; // identity must not depend on a start time being known
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(RunningAppsSession, ListsTheUsersApplicationsInLaunchOrder)
+{
+    Session s;
+    s.windows->active = 2100;
+    auto list = s.apps.list();
+    struct Want {
+        const char* id;
+        const char* name;
+        ActivationPolicy policy;
+        std::vector<int> pids;
+    };
+    const Want want[] = {
+        {"nm-applet", "Network", ActivationPolicy::accessory, {2600}},
+        {"org.gnome.Evolution-alarm-notify", "Evolution Alarm Notify", ActivationPolicy::accessory, {2650}},
+        {"firefox", "Firefox Web Browser", ActivationPolicy::regular, {2001, 2002, 2003}},
+        {"org.gnome.Terminal", "Terminal", ActivationPolicy::regular, {2100}},
+        {"spotify_spotify", "Spotify", ActivationPolicy::regular, {2200}},
+        {"org.gnome.Calculator", "Calculator", ActivationPolicy::regular, {2299, 2300}},
+        {"org.gnome.TextEditor", "Text Editor", ActivationPolicy::regular, {2400}},
+        {"org.xfce.mousepad", "Mousepad (mine)", ActivationPolicy::regular, {2500}},
+    };
+    ASSERT_EQ(list.size(), std::size(want));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const RunningApp& a = list[i];
+        EXPECT_EQ(a.bundleId, want[i].id);
+        EXPECT_EQ(a.localizedName, want[i].name) << a.bundleId;
+        EXPECT_EQ(a.policy, want[i].policy) << a.bundleId;
+        std::vector<int> pids;
+        for (const auto& p : a.procs) {
+            pids.push_back(p.pid);
+            EXPECT_EQ(p.uid, 1000u);
+        }
+        EXPECT_EQ(pids, want[i].pids) << a.bundleId;
+        EXPECT_EQ(a.active, a.bundleId == "org.gnome.Terminal") << a.bundleId;
+        ASSERT_TRUE(a.bundlePath);
+        EXPECT_TRUE(a.bundlePath->starts_with(session)) << *a.bundlePath;
+        EXPECT_TRUE(a.bundlePath->ends_with(std::string("/") + a.bundleId + ".desktop")) << *a.bundlePath;
+    }
+    // The user's own copy of the mousepad entry hides the system's.
+    EXPECT_EQ(*list.back().bundlePath, session + "/home/.local/share/applications/org.xfce.mousepad.desktop");
+}
+
+TEST(RunningAppsSession, NoActiveApplicationWithoutADisplayServer)
+{
+    LinuxRunningApps apps({SystemRoot{session}, 1000, 99999, std::make_shared<DesktopCatalog>(sessionDirs()), nullptr, {}});
+    for (const auto& a : apps.list())
+        EXPECT_FALSE(a.active) << a.bundleId;
+}
+
+TEST(RunningAppsSession, LocalisedNames)
+{
+    LinuxRunningApps apps(
+        {SystemRoot{session}, 1000, 99999, std::make_shared<DesktopCatalog>(sessionDirs(session, "de_DE.UTF-8")), nullptr, {}});
+    std::map<std::string, std::string> names;
+    for (const auto& a : apps.list())
+        names[a.bundleId] = a.localizedName;
+    EXPECT_EQ(names["firefox"], "Firefox-Webbrowser");
+    EXPECT_EQ(names["org.gnome.Calculator"], "Calculator");
+}
+
+TEST(RunningAppsSession, GroupsOneApplicationPerEntryWithItsIcon)
+{
+    auto catalog = std::make_shared<DesktopCatalog>(sessionDirs());
+    auto identity = std::make_shared<DesktopIdentity>(catalog, SystemRoot{session}, 1000);
+    auto groups = AppGroup::build(sessionSamples(), 1000, DesktopIdentity::lookup(identity));
+    std::map<std::string, const AppGroup*> byKey;
+    for (const auto& g : groups)
+        byKey[g.key] = &g;
+
+    struct Want {
+        const char* key;
+        const char* desktopFile; // "" = not an application
+        std::size_t members;
+        const char* iconFile; // relative to the session, "" = none
+    };
+    const Want want[] = {
+        {"Firefox Web Browser", "/usr/share/applications/firefox.desktop", 3,
+         "/usr/share/icons/hicolor/128x128/apps/firefox.png"},
+        {"Terminal", "/usr/share/applications/org.gnome.Terminal.desktop", 1,
+         "/usr/share/icons/hicolor/scalable/apps/org.gnome.Terminal.svg"},
+        {"Spotify", "/var/lib/snapd/desktop/applications/spotify_spotify.desktop", 1,
+         "/usr/share/pixmaps/spotify-client.png"},
+        {"Calculator", "/flatpak/exports/share/applications/org.gnome.Calculator.desktop", 2,
+         "/flatpak/exports/share/icons/hicolor/scalable/apps/org.gnome.Calculator.svg"},
+        {"Text Editor", "/usr/share/applications/org.gnome.TextEditor.desktop", 1, ""},
+        {"Mousepad (mine)", "/home/.local/share/applications/org.xfce.mousepad.desktop", 1, ""},
+        // Started in a terminal, two python3 processes: one group by executable name.
+        {"python3", "", 2, ""},
+        {"bash", "", 1, ""},
+        // Background agents keep their executable names so the catalogue knows them.
+        {"nm-applet", "", 1, ""},
+        {"evolution-alarm-notify", "", 1, ""},
+        {"systemd-journald", "", 1, ""},
+    };
+    EXPECT_EQ(groups.size(), std::size(want));
+    auto apps = catalog->apps();
+    for (const Want& w : want) {
+        ASSERT_TRUE(byKey.count(w.key)) << w.key;
+        const AppGroup& g = *byKey[w.key];
+        EXPECT_EQ(g.pids.size(), w.members) << w.key;
+        if (!*w.desktopFile) {
+            EXPECT_FALSE(g.appPath) << w.key;
+            continue;
+        }
+        ASSERT_TRUE(g.appPath) << w.key;
+        EXPECT_EQ(*g.appPath, session + w.desktopFile);
+        const DesktopApp* app = apps->byPath(*g.appPath);
+        ASSERT_TRUE(app) << w.key;
+        EXPECT_EQ(catalog->iconFile(app->icon), *w.iconFile ? session + w.iconFile : "") << w.key;
+    }
+    const AppGroup& fx = *byKey["Firefox Web Browser"];
+    EXPECT_DOUBLE_EQ(fx.cpu, 56);
+    EXPECT_EQ(fx.execNames, (std::set<std::string>{"crashhelper", "firefox"}));
+    // A desktop application is an installed application.
+    EXPECT_EQ(fx.info().kind, Kind::yourApp);
+    EXPECT_EQ(byKey["Calculator"]->info().kind, Kind::yourApp);
+}
+
+TEST(RunningAppsSession, PoliteCloseGoesToWindowsElseSigterm)
+{
+    Session s;
+    s.windows->windowOwners = {2001};
+    auto list = s.apps.list();
+    auto find = [&](const std::string& id) {
+        for (const auto& a : list)
+            if (a.bundleId == id)
+                return a;
+        ADD_FAILURE() << id;
+        return RunningApp{};
+    };
+    s.apps.terminate(find("firefox"));
+    ASSERT_EQ(s.windows->closeAsked.size(), 1u);
+    EXPECT_EQ(s.windows->closeAsked[0], (std::set<std::int32_t>{2001, 2002, 2003}));
+    EXPECT_TRUE(s.sent.empty()); // the window close was enough
+
+    s.apps.terminate(find("org.gnome.Calculator")); // no window known: its own processes get SIGTERM
+    ASSERT_EQ(s.sent.size(), 2u);
+    EXPECT_EQ(s.sent[0].pid, 2299);
+    EXPECT_EQ(s.sent[1].sig, SIGTERM);
+
+    s.sent.clear();
+    s.apps.forceTerminate(find("firefox"));
+    ASSERT_EQ(s.sent.size(), 3u);
+    for (const auto& x : s.sent)
+        EXPECT_EQ(x.sig, SIGKILL);
+
+    EXPECT_TRUE(s.apps.quitByPath(session + "/usr/share/applications/org.gnome.Terminal.desktop", true));
+    EXPECT_EQ(s.sent.back().pid, 2100);
+    EXPECT_FALSE(s.apps.quitByPath(session + "/usr/share/applications/nothing.desktop", false));
+}
+
+TEST(RunningAppsSession, TerminatedWhenNoProcessIsLeft)
+{
+    test::FixtureTree tree("desktop_session");
+    auto catalog = std::make_shared<DesktopCatalog>(sessionDirs(tree.root()));
+    LinuxRunningApps apps({SystemRoot{tree.root()}, 1000, 99999, catalog, nullptr, {}});
+    RunningApp calc;
+    for (const auto& a : apps.list())
+        if (a.bundleId == "org.gnome.Calculator")
+            calc = a;
+    ASSERT_EQ(calc.procs.size(), 2u);
+    EXPECT_FALSE(apps.isTerminated(calc));
+    tree.remove("proc/2300");
+    EXPECT_FALSE(apps.isTerminated(calc));
+    // A reused pid is a different process: its start time gives it away.
+    tree.write("proc/2299/stat", "2299 (sleep) S 1 2299 2299 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 99999 0 0\n");
+    EXPECT_TRUE(apps.isTerminated(calc));
+}
+
+TEST(RunningAppsSession, CatalogueFollowsItsFolders)
+{
+    test::FixtureTree tree("desktop_session");
+    DesktopCatalog catalog(sessionDirs(tree.root()));
+    catalog.setRecheckInterval(0);
+    auto first = catalog.apps();
+    EXPECT_EQ(catalog.apps(), first); // unchanged folders: no rescan
+    EXPECT_EQ(catalog.scans(), 1);
+    EXPECT_FALSE(first->byId("org.example.New"));
+
+    tree.write("home/.local/share/applications/org.example.New.desktop",
+               "[Desktop Entry]\nType=Application\nName=New\nExec=newapp\n");
+    auto second = catalog.apps();
+    EXPECT_EQ(catalog.scans(), 2);
+    ASSERT_TRUE(second->byId("org.example.New"));
+    EXPECT_EQ(second->byExecutable("/usr/bin/newapp")->id, "org.example.New");
+
+    // Hidden=true in the user's folder removes the system entry.
+    tree.write("home/.local/share/applications/kde/firefox.desktop", "[Desktop Entry]\nHidden=true\n");
+    tree.write("home/.local/share/applications/firefox.desktop", "[Desktop Entry]\nHidden=true\n");
+    EXPECT_FALSE(catalog.apps()->byId("firefox"));
+    EXPECT_TRUE(catalog.apps()->byId("kde-firefox") == nullptr); // hidden entries are not apps either
+}
+
+TEST(RunningAppsSession, InterpretersAndLinksNeverMatchByExecutable)
+{
+    DesktopCatalog catalog(sessionDirs());
+    auto apps = catalog.apps();
+    EXPECT_FALSE(apps->byExecutable("/usr/bin/python3")); // Frob Scripts runs "python3 frob.py"
+    EXPECT_FALSE(apps->byId("org.gnome.Settings"));       // a Link entry is no application
+    EXPECT_EQ(apps->byExecutable("/snap/bin/spotify")->id, "spotify_spotify");
+    EXPECT_EQ(apps->byExecutable("spotify")->id, "spotify_spotify"); // TryExec
+    EXPECT_FALSE(apps->byExecutable(""));
+}
+
+} // namespace
+} // namespace tarvolo

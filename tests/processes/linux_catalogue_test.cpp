@@ -1,0 +1,148 @@
+#include "processes/app_group.h"
+#include "processes/known.h"
+#include "processes/platform_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+namespace tarvolo {
+namespace {
+
+TEST(LinuxCatalogue, ComesBeforeTheBuiltInListOnLinuxOnly)
+{
+    const auto linuxList = linuxKnown();
+    EXPECT_EQ(Known::table().size(), linuxList.size() + 25);
+    EXPECT_EQ(Known::table().front().title, linuxList.front().title);
+    EXPECT_EQ(Known::table().back().title, "Tarvolo (this app)");
+    PlatformProfile::Scoped original(Platform::macOS);
+    EXPECT_EQ(Known::table().size(), 25u);
+}
+
+TEST(LinuxCatalogue, EntriesAreWellFormedAndSpeakOfLinux)
+{
+    const std::regex other(R"(\bmac\b|macos|\bapple\b|finder|spotlight|icloud|system settings|launchd|xcode)",
+                           std::regex::icase);
+    for (const Known& k : linuxKnown()) {
+        EXPECT_FALSE(k.title.empty());
+        for (const std::string* text : {&k.title, &k.why, &k.fix})
+            EXPECT_FALSE(std::regex_search(*text, other)) << *text;
+        EXPECT_EQ(k.fix.find("\u2318"), std::string::npos) << k.fix;
+        for (const auto& n : k.names)
+            EXPECT_TRUE(std::none_of(n.begin(), n.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) << n;
+        // A restartable executable must be one the entry itself answers to.
+        for (const auto& r : k.restartable)
+            EXPECT_EQ(Known::lookup(r, "").title, k.title) << r;
+    }
+}
+
+struct Case {
+    const char* name;
+    const char* title;
+    Kind kind;
+};
+
+class LinuxLookup : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LinuxLookup, PicksTheEntry)
+{
+    const Case& c = GetParam();
+    Known k = Known::lookup(c.name, "/usr/bin/x");
+    EXPECT_EQ(k.title, c.title) << c.name;
+    EXPECT_EQ(k.kind, c.kind) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LinuxLookup,
+    ::testing::Values(Case{"kworker", "Linux kernel (kernel threads)", Kind::core},
+                      Case{"kworker/u16:3-events_unbound", "Linux kernel (kernel threads)", Kind::core},
+                      Case{"ksoftirqd/3", "Linux kernel (kernel threads)", Kind::core},
+                      Case{"rcu_preempt", "Linux kernel (kernel threads)", Kind::core},
+                      Case{"kswapd0", "Linux kernel (kernel threads)", Kind::core},
+                      Case{"Xorg", "Display server (draws the screen)", Kind::core},
+                      Case{"gnome-shell", "Display server (draws the screen)", Kind::core},
+                      Case{"kwin_wayland", "Display server (draws the screen)", Kind::core},
+                      Case{"NetworkManager", "Core Linux service", Kind::core},
+                      Case{"systemd-journald", "Core Linux service", Kind::core},
+                      Case{"dbus-broker", "Core Linux service", Kind::core},
+                      Case{"wireplumber", "Sound service (PipeWire / PulseAudio)", Kind::macOS},
+                      Case{"tracker-miner-fs-3", "File indexing", Kind::macOS},
+                      Case{"baloo_file_extractor", "File indexing", Kind::macOS},
+                      Case{"unattended-upgr", "Software update", Kind::macOS},
+                      Case{"packagekitd", "Software update", Kind::macOS},
+                      Case{"totem-video-thumbnailer", "Thumbnails & desktop search helpers", Kind::macOS},
+                      Case{"Firefox Web Browser", "Firefox", Kind::yourApp},
+                      Case{"firefox-esr", "Firefox", Kind::yourApp},
+                      Case{"Isolated Web Co", "Firefox", Kind::yourApp},
+                      Case{"Google Chrome", "Google Chrome", Kind::yourApp},
+                      Case{"chrome", "Google Chrome", Kind::yourApp},
+                      Case{"brave", "Web browser", Kind::yourApp},
+                      Case{"msedge", "Web browser", Kind::yourApp},
+                      Case{"Visual Studio Code", "Visual Studio Code", Kind::developer},
+                      Case{"cc1plus", "Compiler & build tools", Kind::developer},
+                      Case{"python3", "Command-line tool / runtime", Kind::developer},
+                      Case{"dockerd", "Containers (Docker / Podman)", Kind::developer},
+                      Case{"com.docker.backend", "Containers (Docker / Podman)", Kind::developer},
+                      Case{"podman", "Containers (Docker / Podman)", Kind::developer},
+                      Case{"qemu-system-x86_64", "Virtual machines", Kind::developer},
+                      Case{"Slack", "Chat / meeting app", Kind::yourApp},
+                      Case{"telegram-desktop", "Chat / meeting app", Kind::yourApp},
+                      Case{"clamd", "Antivirus / endpoint security", Kind::security},
+                      // Names only the built-in list knows still reach it.
+                      Case{"tarvolo", "Tarvolo (this app)", Kind::thisApp},
+                      Case{"trustd", "trustd (certificate checks)", Kind::macOS}));
+
+TEST(LinuxCatalogue, RestartableServicesRunningInAGroup)
+{
+    ProcSample s;
+    s.pid = 10;
+    s.uid = 1000;
+    s.cpu = 60;
+    s.path = "/usr/bin/pipewire";
+    auto groups = AppGroup::build({s}, 1000);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].restartNames(), std::vector<std::string>{"pipewire"});
+    s.path = "/usr/share/code/code";
+    EXPECT_NE(AppGroup::build({s}, 1000)[0].info().fix.find("(Ctrl+Shift+P)"), std::string::npos);
+}
+
+struct Place {
+    const char* path;
+    Kind kind;
+};
+
+TEST(LinuxCatalogue, FallbackByWhereItLives)
+{
+    const Place places[] = {
+        {"/usr/share/applications/org.example.Frob.desktop", Kind::yourApp},
+        {"/home/ann/.local/share/applications/frob.desktop", Kind::yourApp},
+        {"/opt/Frob/frob", Kind::yourApp},
+        {"/snap/frob/12/usr/bin/frob", Kind::yourApp},
+        {"/app/bin/frob", Kind::yourApp},
+        {"/var/lib/flatpak/app/org.example.Frob/current/active/files/bin/frob", Kind::yourApp},
+        {"/home/ann/.local/bin/frob", Kind::yourApp},
+        {"/usr/bin/frobd", Kind::macOS},
+        {"/usr/libexec/frobd", Kind::macOS},
+        {"/bin/frobd", Kind::macOS},
+        {"/sbin/frobd", Kind::macOS},
+        {"/lib/systemd/frobd", Kind::macOS},
+        {"/home/ann/bin/frob", Kind::other},
+        {"/home/ann/.localfrob/frob", Kind::other},
+        {"/Applications/Frob.app", Kind::other},
+        {"/optional/frob", Kind::other},
+        {"frobd", Kind::other},
+        {"", Kind::other},
+    };
+    for (const Place& p : places) {
+        Known k = Known::lookup("Frob Thing", p.path);
+        EXPECT_EQ(k.kind, p.kind) << p.path;
+        EXPECT_EQ(k.title, "Frob Thing");
+        EXPECT_TRUE(k.restartable.empty());
+    }
+    EXPECT_EQ(Known::lookup("frobd", "/usr/bin/frobd").why,
+              "A built-in Linux background process. Short bursts are normal housekeeping.");
+}
+
+} // namespace
+} // namespace tarvolo
