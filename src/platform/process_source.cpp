@@ -21,7 +21,8 @@ std::string_view processSourceName(ProcessSourceKind kind)
 
 std::unique_ptr<ProcessSource> makeProcessSource(ProcessSourceKind wanted, const SystemRoot& root)
 {
-    if (wanted == ProcessSourceKind::procfs && ProcfsSource::readable(root))
+    // A captured machine is only ever read from its own procfs: the tool would describe this one.
+    if (!root.isLive() || (wanted == ProcessSourceKind::procfs && ProcfsSource::readable(root)))
         return std::make_unique<ProcfsSource>(root);
     return std::make_unique<PsSource>();
 }

@@ -30,7 +30,8 @@ enum class ProcessSourceKind { procfs, ps };
 std::optional<ProcessSourceKind> processSourceFromName(std::string_view name);
 std::string_view processSourceName(ProcessSourceKind kind);
 
-// procfs when asked for and readable under `root`; the process-status tool otherwise.
+// procfs when asked for and readable, the process-status tool otherwise; under a captured root
+// (not "/") always that root's procfs.
 std::unique_ptr<ProcessSource> makeProcessSource(ProcessSourceKind wanted, const SystemRoot& root = {});
 
 // Hands out scripted snapshots in order, then keeps repeating the last one.

@@ -149,9 +149,13 @@ TEST(ProcessSource, NamesAndFallback)
     EXPECT_TRUE(ProcfsSource::readable(SystemRoot{}));
     EXPECT_TRUE(ProcfsSource::readable(SystemRoot{TARVOLO_FIXTURES "/procs_names"}));
     EXPECT_FALSE(ProcfsSource::readable(SystemRoot{"/nonexistent"}));
-    // Asked for procfs where there is none: the tool stands in.
-    auto src = makeProcessSource(ProcessSourceKind::procfs, SystemRoot{"/nonexistent"});
-    EXPECT_TRUE(dynamic_cast<ProcfsSource*>(src.get()) == nullptr);
+    // The tool stands in only on the live machine, and only where asked for or needed.
+    EXPECT_TRUE(dynamic_cast<ProcfsSource*>(makeProcessSource(ProcessSourceKind::procfs).get()));
+    EXPECT_FALSE(dynamic_cast<ProcfsSource*>(makeProcessSource(ProcessSourceKind::ps).get()));
+    // A captured machine without processes lists none rather than this machine's.
+    auto src = makeProcessSource(ProcessSourceKind::ps, SystemRoot{"/nonexistent"});
+    EXPECT_TRUE(dynamic_cast<ProcfsSource*>(src.get()));
+    EXPECT_TRUE(src->snapshot().empty());
 }
 
 } // namespace

@@ -179,9 +179,12 @@ std::vector<ProcSample> ProcfsSource::snapshot()
 {
     std::lock_guard lock(mu_);
     if (!primed_) {
-        measure(readPass());
+        Pass first = readPass();
+        const bool any = !first.rows.empty();
+        measure(std::move(first));
         primed_ = true;
-        o_.sleep(o_.settle);
+        if (any) // nothing to measure: no point in waiting
+            o_.sleep(o_.settle);
     }
     return measure(readPass());
 }
