@@ -1,14 +1,9 @@
 #include "diagnosis/insight.h"
 
 #include "diagnosis/wording.h"
+#include "processes/platform_profile.h"
 
 namespace tarvolo {
-
-namespace {
-// Wordings that name the operating system.
-std::string fastCoresReason() { return "macOS moved this work to the fast cores because it's foreground/urgent."; }
-std::string savingPower() { return "that's macOS saving power on background tasks."; }
-} // namespace
 
 std::string insight(const MonitorState& s)
 {
@@ -20,10 +15,11 @@ std::string insight(const MonitorState& s)
         return "Both clusters are saturated \u2014 this is the chip's true maximum. Expect the fan and higher temps "
                "if it continues.";
     if (p > 0.6)
-        return "The performance cores are doing the heavy lifting (" + pct(p) + " busy). " + fastCoresReason();
+        return "The performance cores are doing the heavy lifting (" + pct(p) +
+               std::string(wording(Wording::insightPerformanceEnd));
     if (e > 0.5 && p < 0.2)
-        return "Work is running on the efficiency cores (" + pct(e) + " busy) while the performance cores rest \u2014 " +
-               savingPower();
+        return "Work is running on the efficiency cores (" + pct(e) +
+               std::string(wording(Wording::insightEfficiencyEnd));
     if (p < 0.1 && e < 0.2)
         return "Performance cores are parked and efficiency cores are nearly idle. This is the lowest-power state "
                "the CPU can be in while awake.";

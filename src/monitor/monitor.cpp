@@ -32,6 +32,7 @@ Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(std::move(dep
     if (!d_.settings)
         d_.settings = std::make_unique<MemorySettings>();
     setUpProcs();
+    setUpRelief();
 
     s_.pCount = d_.probes->perfCores();
     s_.eCount = d_.probes->effCores();
@@ -147,7 +148,5 @@ void Monitor::update()
         refreshProcs();
     trackHeavy(t, true);
 }
-
-void Monitor::trackHeavy(double, bool) {}
 
 } // namespace tarvolo

@@ -1,10 +1,14 @@
 #pragma once
 #include "bench/stress.h"
+#include "diagnosis/findings.h"
+#include "diagnosis/health.h"
+#include "diagnosis/relief_item.h"
 #include "monitor/lifeline.h"
 #include "monitor/monitor_state.h"
 #include "platform/actions.h"
 #include "platform/clock.h"
 #include "platform/process_source.h"
+#include "platform/running_apps.h"
 #include "platform/settings_store.h"
 #include "platform/system_probes.h"
 #include "platform/window_services.h"
@@ -39,6 +43,8 @@ public:
         std::shared_ptr<ProcessSource> procs;
         std::unique_ptr<Actions> actions;
         std::optional<std::uint32_t> uid;
+        // The user's running desktop applications, which the relief sheet proposes to close.
+        std::shared_ptr<RunningApps> apps;
     };
 
     explicit Monitor(Deps deps, QObject* parent = nullptr);
@@ -81,6 +87,29 @@ public:
     // The heavy-load tracker, fed on every tick (hidden ticks too).
     void trackHeavy(double load, bool visible);
 
+    // Relief. Sustained heavy load opens the relief sheet by itself after `heavyAfter` seconds,
+    // at most once per `askCooldown`, unless the user turned `autoAsk` off.
+    static constexpr double heavyAfter = 45;
+    static constexpr double askCooldown = 900;
+    // The diagnosis, computed afresh on every call (findings get new ids every time).
+    std::vector<Finding> findings() const;
+    std::string headline() const;
+    Health health() const;
+    std::string insight() const;
+
+    // Fresh figures for the proposals, no old outcome, sheet shown.
+    void openRelief();
+    // What the relief sheet proposes now: running applications and busy services, sorted.
+    std::vector<ReliefItem> reliefCandidates() const;
+    // Politely quits the ticked applications and restarts the ticked services; the outcome
+    // lands in reliefResult 10 seconds later.
+    void applyRelief(const std::vector<ReliefItem>& items);
+    // The sheet's dismissal.
+    void setShowRelief(bool shown);
+    bool autoAsk() const { return s_.autoAsk; }
+    // Stored under "autoAsk" at once.
+    void setAutoAsk(bool on);
+
     // The benchmark on a background thread, one at a time; ends any stress load first and
     // stores the result under "scores" when it is published.
     void runBenchmark();
@@ -113,6 +142,8 @@ private:
     void stopProcs();
     void publishProcs(std::vector<AppGroup> groups, double swap);
     void refreshSoon();
+    void setUpRelief();
+    void reliefOutcome(const std::vector<ReliefItem>& chosen, double before);
 
     MonitorState s_;
     Deps d_;

@@ -1,5 +1,7 @@
 #include "diagnosis/insight.h"
 
+#include "processes/platform_profile.h"
+
 #include <gtest/gtest.h>
 
 using namespace tarvolo;
@@ -27,13 +29,13 @@ TEST(Insight, Rules)
          "Both clusters are saturated \u2014 this is the chip's true maximum. Expect the fan and higher temps if it "
          "continues."},
         {0.85, 0.8,
-         "The performance cores are doing the heavy lifting (85% busy). macOS moved this work to the fast cores "
+         "The performance cores are doing the heavy lifting (85% busy). Linux moved this work to the fast cores "
          "because it's foreground/urgent."},
         {0.61, 0.0,
-         "The performance cores are doing the heavy lifting (61% busy). macOS moved this work to the fast cores "
+         "The performance cores are doing the heavy lifting (61% busy). Linux moved this work to the fast cores "
          "because it's foreground/urgent."},
         {0.15, 0.6,
-         "Work is running on the efficiency cores (60% busy) while the performance cores rest \u2014 that's macOS "
+         "Work is running on the efficiency cores (60% busy) while the performance cores rest \u2014 that's Linux "
          "saving power on background tasks."},
         {0.2, 0.6, "Load is spread across clusters: performance 20%, efficiency 60%."},
         {0.05, 0.15,
@@ -55,6 +57,15 @@ TEST(Insight, WithoutClustersEveryCoreIsAPerformanceCore)
     EXPECT_EQ(insight(s), "Performance cores are parked and efficiency cores are nearly idle. This is the "
                           "lowest-power state the CPU can be in while awake.");
     s.cores = {0.7, 0.7};
-    EXPECT_EQ(insight(s), "The performance cores are doing the heavy lifting (70% busy). macOS moved this work to the "
+    EXPECT_EQ(insight(s), "The performance cores are doing the heavy lifting (70% busy). Linux moved this work to the "
                           "fast cores because it's foreground/urgent.");
+}
+
+TEST(Insight, OriginalWording)
+{
+    PlatformProfile::Scoped original(Platform::macOS);
+    EXPECT_EQ(insight(split(0.7, 0.1)), "The performance cores are doing the heavy lifting (70% busy). macOS moved this "
+                                        "work to the fast cores because it's foreground/urgent.");
+    EXPECT_EQ(insight(split(0.1, 0.7)), "Work is running on the efficiency cores (70% busy) while the performance cores "
+                                        "rest \u2014 that's macOS saving power on background tasks.");
 }

@@ -1,0 +1,68 @@
+#include "diagnosis/headline.h"
+
+#include "diagnosis/process_verdicts.h"
+#include "diagnosis/wording.h"
+#include "processes/platform_profile.h"
+
+namespace tarvolo {
+
+namespace {
+
+// The level names of the load bar, lower case. Same bounds as Level: this layer sits below the
+// monitor and cannot call levelOf.
+std::string levelWord(double x)
+{
+    if (x < 0.1)
+        return "idle";
+    if (x < 0.3)
+        return "light";
+    if (x < 0.6)
+        return "moderate";
+    if (x < 0.85)
+        return "heavy";
+    return "maxed out";
+}
+
+std::string phrase(Kind k)
+{
+    switch (k) {
+    case Kind::yourApp: return "your apps";
+    case Kind::developer: return "developer tools";
+    case Kind::security: return "security software";
+    case Kind::macOS:
+    case Kind::core: return std::string(wording(Wording::kindMacOSPhrase));
+    case Kind::thisApp: return "this app";
+    case Kind::other: break;
+    }
+    return "third-party background software";
+}
+
+} // namespace
+
+std::string headline(const MonitorState& s)
+{
+    const auto kinds = byKind(s);
+    if (s.cores.empty() || s.groups.empty() || kinds.empty())
+        return "Measuring\u2026";
+    const double x = s.now();
+    const auto [kind, share] = kinds.front();
+
+    std::string names;
+    int count = 0;
+    for (const AppGroup& g : s.groups) {
+        if (count == 3)
+            break;
+        if (g.info().kind != kind)
+            continue;
+        if (count++ > 0)
+            names += ", ";
+        names += g.key;
+    }
+
+    std::string start = std::string(wording(Wording::headlineStart)) + levelWord(x) + " (" + pct(x) + "). ";
+    if (x < 0.3)
+        return start + "Nothing to fix. The biggest user is " + phrase(kind) + " (" + names + ").";
+    return start + "The biggest cause is " + phrase(kind) + ": " + names + ", together using " + coreText(share) + ".";
+}
+
+} // namespace tarvolo

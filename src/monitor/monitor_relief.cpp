@@ -1,0 +1,135 @@
+#include "monitor/monitor.h"
+
+#include "diagnosis/headline.h"
+#include "diagnosis/insight.h"
+#include "diagnosis/relief.h"
+#include "diagnosis/wording.h"
+#include "platform/linux/linux_actions.h"
+#include "platform/linux/linux_running_apps.h"
+
+namespace tarvolo {
+
+namespace {
+constexpr double kHeavy = 0.6;           // the heavy and maxed levels
+constexpr double kOutcomeAfter = 10;     // seconds: time for the apps to quit (or ask to save)
+
+std::string plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+} // namespace
+
+void Monitor::setUpRelief()
+{
+    if (d_.apps)
+        return;
+    // Polite closing goes through the windows; a windowless app gets SIGTERM, but only through
+    // the checked signal that never hits a reused pid or someone else's process.
+    auto signaller = std::make_shared<LinuxActions>();
+    LinuxRunningApps::Options o;
+    o.uid = *d_.uid;
+    o.signal = [signaller](const ProcRef& p, int sig) { signaller->signal(p, sig); };
+    d_.apps = std::make_shared<LinuxRunningApps>(std::move(o));
+}
+
+std::vector<Finding> Monitor::findings() const { return tarvolo::findings(s_, d_.clock->now()); }
+std::string Monitor::headline() const { return tarvolo::headline(s_); }
+Health Monitor::health() const { return tarvolo::health(s_); }
+std::string Monitor::insight() const { return tarvolo::insight(s_); }
+
+void Monitor::trackHeavy(double load, bool visible)
+{
+    // A stress load is the user's own doing: it never prompts, and its heavy time never counts.
+    if (s_.stressMode || !(load >= kHeavy)) {
+        s_.heavySince.reset();
+        return;
+    }
+    const Time t = d_.clock->now();
+    if (!s_.heavySince)
+        s_.heavySince = t;
+    if (!s_.autoAsk || s_.showRelief)
+        return;
+    if (t - *s_.heavySince < heavyAfter || t - s_.lastAsk < askCooldown)
+        return;
+    s_.lastAsk = t;
+    refreshProcs();
+    s_.showRelief = true;
+    emit reliefChanged();
+    if (!visible)
+        d_.windows->requestAttention();
+}
+
+void Monitor::openRelief()
+{
+    refreshProcs();
+    s_.reliefResult.reset();
+    s_.showRelief = true;
+    emit reliefChanged();
+}
+
+void Monitor::setShowRelief(bool shown)
+{
+    if (s_.showRelief == shown)
+        return;
+    s_.showRelief = shown;
+    emit reliefChanged();
+}
+
+void Monitor::setAutoAsk(bool on)
+{
+    s_.autoAsk = on;
+    d_.settings->set("autoAsk", on ? "true" : "false");
+    emit reliefChanged();
+}
+
+std::vector<ReliefItem> Monitor::reliefCandidates() const { return Relief::candidates(s_.groups, d_.apps->list()); }
+
+void Monitor::applyRelief(const std::vector<ReliefItem>& items)
+{
+    const double before = s_.now();
+    std::vector<ReliefItem> chosen;
+    for (const ReliefItem& i : items)
+        if (i.selected)
+            chosen.push_back(i);
+
+    // Polite quits only: an app may ask to save, and then it simply stays open. The desktop
+    // gives no answer to a close request, so every request sent counts.
+    int asked = 0;
+    std::vector<AppGroup> services;
+    for (const ReliefItem& i : chosen) {
+        if (i.kind == ReliefItem::Kind::service) {
+            if (i.group)
+                services.push_back(*i.group);
+        } else if (i.app) {
+            d_.apps->terminate(*i.app);
+            ++asked;
+        }
+    }
+    if (!services.empty())
+        restart(services);
+
+    std::string text = "Closing " + plural(asked, "app");
+    if (!services.empty())
+        text += " and restarting " + plural(static_cast<int>(services.size()), "service");
+    s_.reliefResult = text + "\u2026 measuring the result.";
+    emit reliefChanged();
+
+    d_.work->after(kOutcomeAfter, this, [this, chosen = std::move(chosen), before] { reliefOutcome(chosen, before); });
+}
+
+void Monitor::reliefOutcome(const std::vector<ReliefItem>& chosen, double before)
+{
+    std::string names;
+    for (const ReliefItem& i : chosen) {
+        if (!i.app || i.app->localizedName.empty() || d_.apps->isTerminated(*i.app))
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += i.app->localizedName;
+    }
+    std::string text = "Done. CPU went from " + pct(before) + " to " + pct(s_.now()) + ".";
+    if (!names.empty())
+        text += " Still open, probably waiting for you to save: " + names + ".";
+    s_.reliefResult = text;
+    emit reliefChanged();
+    refreshProcs();
+}
+
+} // namespace tarvolo
