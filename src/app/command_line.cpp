@@ -45,6 +45,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                      QStringLiteral("How long --stress runs, in seconds (default 20)."),
                                      QStringLiteral("n"));
     p.addOptions({benchmark, stress, stressSeconds});
+    QCommandLineOption relief(QStringLiteral("relief"),
+                              QStringLiteral("Add to the report what the relief sheet would propose to close "
+                                             "(nothing is closed)."));
+    p.addOption(relief);
 
     if (!p.parse(arguments)) {
         c.error = p.errorText();
@@ -53,7 +57,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     c.helpText = p.helpText();
     c.showHelp = p.isSet(help);
     c.showVersion = p.isSet(version);
-    c.report = p.isSet(report) || p.isSet(json);
+    c.report = p.isSet(report) || p.isSet(json) || p.isSet(relief);
+    c.relief = p.isSet(relief);
     c.json = p.isSet(json);
     if (p.isSet(root))
         c.root = p.value(root);

@@ -11,6 +11,7 @@ namespace tarvolo {
 struct CommandLine {
     bool report = false;
     bool json = false;
+    bool relief = false; // the report lists the relief proposals too
     QString root = QStringLiteral("/");
     double interval = 2;
     Platform profile = Platform::desktopLinux; // whose wording the texts use

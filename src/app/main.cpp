@@ -43,6 +43,7 @@ int main(int argc, char** argv)
         o.root.dir = cl.root.toStdString();
         o.interval = cl.interval;
         o.json = cl.json;
+        o.relief = cl.relief;
         return tarvolo::runReport(o, std::cout);
     }
     return tarvolo::runWindow(cl);

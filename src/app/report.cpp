@@ -1,7 +1,17 @@
 #include "app/report.h"
 
+#include "diagnosis/findings.h"
+#include "diagnosis/headline.h"
+#include "diagnosis/health.h"
+#include "diagnosis/insight.h"
+#include "diagnosis/process_verdicts.h"
+#include "diagnosis/relief.h"
+#include "diagnosis/wording.h"
 #include "monitor/level.h"
 #include "platform/linux/linux_probes.h"
+#include "platform/linux/linux_running_apps.h"
+#include "platform/linux/procfs_source.h"
+#include "platform/linux/ps_source.h"
 #include "platform/sys.h"
 
 #include <QJsonArray>
@@ -13,6 +23,8 @@
 #include <ostream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace tarvolo {
 
@@ -39,7 +51,140 @@ struct Reading {
     double swap = 0;
     std::array<double, 3> loadAvg{};
     Thermal thermal = Thermal::unknown;
+    // The diagnosis the window would show.
+    std::string headline, insight;
+    std::vector<Finding> findings;
+    Health health;
+    std::optional<std::vector<ReliefItem>> relief; // with --relief only
 };
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::string_view colorName(NamedColor c)
+{
+    switch (c) {
+    case NamedColor::teal: return "teal";
+    case NamedColor::green: return "green";
+    case NamedColor::yellow: return "yellow";
+    case NamedColor::orange: return "orange";
+    case NamedColor::red: return "red";
+    case NamedColor::pink: return "pink";
+    case NamedColor::blue: return "blue";
+    case NamedColor::purple: return "purple";
+    case NamedColor::gray: return "gray";
+    case NamedColor::indigo: return "indigo";
+    case NamedColor::brown: break;
+    }
+    return "brown";
+}
+
+std::string_view kindName(ReliefItem::Kind k)
+{
+    switch (k) {
+    case ReliefItem::Kind::browser: return "browser";
+    case ReliefItem::Kind::idleApp: return "idleApp";
+    case ReliefItem::Kind::busyApp: return "busyApp";
+    case ReliefItem::Kind::service: return "service";
+    case ReliefItem::Kind::protectedApp: break;
+    }
+    return "protected";
+}
+
+// The processes under a captured root come from its procfs only: the process-status tool would
+// describe this machine instead.
+std::unique_ptr<ProcessSource> processSource(const SystemRoot& root)
+{
+    if (ProcfsSource::readable(root))
+        return std::make_unique<ProcfsSource>(root);
+    if (root.isLive())
+        return std::make_unique<PsSource>();
+    return nullptr;
+}
+
+// The monitor's state after one visible tick and one process snapshot, and its verdicts.
+void diagnose(Reading& r, std::vector<AppGroup> groups, bool relief, const SystemRoot& root)
+{
+    const Time now = SteadyClock().now();
+    MonitorState s;
+    s.eCount = r.eCount;
+    s.pCount = r.pCount;
+    s.cores = r.cores;
+    if (!s.cores.empty()) {
+        push(s.total, r.load);
+        push(s.pHist, s.mean(s.pRange()));
+        push(s.eHist, s.mean(s.eRange()));
+    }
+    s.mem = r.mem;
+    s.load = r.loadAvg;
+    s.thermal = r.thermal;
+    s.swap = r.swap;
+    s.hotSince = nextHotSince({}, groups, now);
+    s.groups = std::move(groups);
+
+    r.headline = headline(s);
+    r.findings = findings(s, now);
+    r.health = health(s);
+    r.insight = insight(s);
+    if (relief) {
+        // Only lists what it would propose: nothing here ever closes anything.
+        LinuxRunningApps::Options o;
+        o.root = root;
+        o.uid = static_cast<std::uint32_t>(::getuid());
+        LinuxRunningApps apps(std::move(o));
+        r.relief = Relief::candidates(s.groups, apps.list());
+    }
+}
+
+void printDiagnosis(const Reading& r, std::ostream& out)
+{
+    out << "Headline:     " << r.headline << "\n"
+        << "Findings:\n";
+    for (const Finding& f : r.findings)
+        out << "  - " << f.text << " [" << colorName(f.color) << "]\n";
+    out << "Health:       " << r.health.score << " (" << r.health.label << ")\n";
+    for (const auto& [text, penalty] : r.health.factors)
+        out << "  -" << penalty << "  " << text << "\n";
+    out << "Insight:      " << r.insight << "\n";
+    if (!r.relief)
+        return;
+    out << "Relief (proposed only, nothing is closed):\n";
+    if (r.relief->empty())
+        out << "  nothing to propose\n";
+    for (const ReliefItem& i : *r.relief)
+        out << "  [" << (i.selected ? 'x' : ' ') << "] " << i.name << " (" << kindName(i.kind) << ", "
+            << coreText(i.cpu) << ", " << format1("%.0f MB", i.memMB) << "): " << i.reason << "\n";
+}
+
+QJsonObject diagnosisJson(const Reading& r)
+{
+    QJsonObject o;
+    o["headline"] = qs(r.headline);
+    QJsonArray fs;
+    for (const Finding& f : r.findings)
+        fs.append(QJsonObject{{"icon", qs(f.icon)}, {"color", qs(colorName(f.color))}, {"text", qs(f.text)}});
+    o["findings"] = fs;
+    QJsonArray factors;
+    for (const auto& [text, penalty] : r.health.factors)
+        factors.append(QJsonObject{{"text", qs(text)}, {"penalty", penalty}});
+    o["health"] = QJsonObject{{"score", r.health.score},
+                              {"label", qs(r.health.label)},
+                              {"color", qs(colorName(r.health.color))},
+                              {"factors", factors}};
+    o["insight"] = qs(r.insight);
+    if (r.relief) {
+        QJsonArray items;
+        for (const ReliefItem& i : *r.relief)
+            items.append(QJsonObject{{"id", qs(i.id)},
+                                     {"name", qs(i.name)},
+                                     {"kind", qs(kindName(i.kind))},
+                                     {"cpu", i.cpu},
+                                     {"memMB", i.memMB},
+                                     {"reason", qs(i.reason)},
+                                     {"selected", i.selected}});
+        o["relief"] = items;
+    }
+    return o;
+}
 
 // Core labels as the window numbers its bars: E1.. for the efficiency cluster, P1.. after it.
 std::vector<std::string> labels(std::size_t n, int eCount)
@@ -71,6 +216,7 @@ void printText(const Reading& r, std::ostream& out)
         << "Load average: " << fmt("%.2f", r.loadAvg[0]) << " " << fmt("%.2f", r.loadAvg[1]) << " "
         << fmt("%.2f", r.loadAvg[2]) << "\n"
         << "Thermals:     " << thermalName(r.thermal) << "\n";
+    printDiagnosis(r, out);
 }
 
 void printJson(const Reading& r, std::ostream& out)
@@ -92,6 +238,9 @@ void printJson(const Reading& r, std::ostream& out)
     o["swapUsed"] = r.swap;
     o["loadAverage"] = QJsonArray{r.loadAvg[0], r.loadAvg[1], r.loadAvg[2]};
     o["thermal"] = QString::fromUtf8(thermalName(r.thermal).data());
+    const QJsonObject d = diagnosisJson(r);
+    for (auto it = d.begin(); it != d.end(); ++it)
+        o[it.key()] = it.value();
     out << QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
 
@@ -100,6 +249,9 @@ void printJson(const Reading& r, std::ostream& out)
 int runReport(const ReportOptions& options, std::ostream& out, const std::function<void(double)>& wait)
 {
     LinuxProbes probes(options.root);
+    auto procs = processSource(options.root);
+    if (procs)
+        procs->prime(); // the snapshot's CPU shares then cover the same interval
     probes.sample();
     if (wait)
         wait(options.interval);
@@ -122,6 +274,10 @@ int runReport(const ReportOptions& options, std::ostream& out, const std::functi
     r.swap = probes.swapUsed();
     r.loadAvg = probes.loadAvg();
     r.thermal = probes.thermal();
+    std::vector<AppGroup> groups;
+    if (procs)
+        groups = AppGroup::build(procs->snapshot(), static_cast<std::uint32_t>(::getuid()));
+    diagnose(r, std::move(groups), options.relief, options.root);
 
     if (options.json)
         printJson(r, out);

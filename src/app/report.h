@@ -10,6 +10,7 @@ struct ReportOptions {
     SystemRoot root;
     double interval = 2; // seconds between the priming sample and the measured one
     bool json = false;
+    bool relief = false; // also list what the relief sheet would propose (nothing is closed)
 };
 
 // Samples the machine over one interval and prints what the window would show, as plain text
