@@ -54,6 +54,14 @@ struct BenchRig {
         };
         monitor = std::make_unique<Monitor>(std::move(d));
     }
+    ~BenchRig()
+    {
+        // Jobs that never ran hold the queue they post to; drop them so nothing is left behind.
+        monitor.reset();
+        work->jobs.clear();
+        work->posts.clear();
+        work->delayed.clear();
+    }
     const MonitorState& s() const { return monitor->state(); }
     void tick(std::vector<double> sample)
     {
