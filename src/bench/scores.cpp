@@ -5,16 +5,9 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-#include <chrono>
 #include <cmath>
 
 namespace tarvolo {
-
-double secondsSince2001()
-{
-    using namespace std::chrono;
-    return duration<double>(system_clock::now().time_since_epoch()).count() - unixFrom2001;
-}
 
 namespace {
 

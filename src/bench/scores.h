@@ -1,14 +1,21 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace tarvolo {
 
-// Seconds since 1 January 2001 00:00:00 UTC, the epoch of the stored `date`.
-double secondsSince2001();
-// The same instant in seconds since the Unix epoch.
+// 1 January 2001 00:00:00 UTC, the epoch of the stored `date`, in seconds since the Unix epoch.
 inline constexpr double unixFrom2001 = 978'307'200.0;
+
+// The current time in seconds since 1 January 2001 UTC. Inline, so that code which only reads
+// the monitor's state needs no link to this layer.
+inline double secondsSince2001()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count() - unixFrom2001;
+}
 
 // The last benchmark result, as stored under "scores".
 struct Scores {

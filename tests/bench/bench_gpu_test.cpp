@@ -135,20 +135,23 @@ TEST(BenchGpu, ScoresTruncate)
     EXPECT_EQ(Bench::gpuScore(0), 0);
 }
 
-// The real kernel through OpenCL; a CPU device (PoCL) stands in where the machine has no GPU.
+// The real kernel through OpenCL. Where the machine has no GPU, the environment variable lets
+// a CPU device (PoCL, installed by scripts/setup --tests) stand in, so the path always runs.
 TEST(BenchGpu, RunsTheKernelOnARealDevice)
 {
     OpenClDevice probe(OpenClDevice::Type::gpu);
-    bool haveGpu = probe.open();
-    OpenClDevice device(haveGpu ? OpenClDevice::Type::gpu : OpenClDevice::Type::cpu);
-    Bench::GpuResult r = Bench::gpu(device);
-    if (r.name == "Unavailable")
-        GTEST_SKIP() << "no OpenCL device (install pocl-opencl-icd)";
+    const bool haveGpu = probe.open();
+    if (!haveGpu)
+        setenv("TARVOLO_OPENCL_DEVICE", "cpu", 1);
+    Bench::GpuResult r = Bench::gpu();
+    unsetenv("TARVOLO_OPENCL_DEVICE");
+    ASSERT_NE(r.name, "Unavailable") << "no OpenCL device: run scripts/setup --tests (pocl-opencl-icd)";
     EXPECT_FALSE(r.name.empty());
     EXPECT_GT(r.gflops, 0);
     EXPECT_LT(r.gflops, 1e6);
-    // A plausible time, not the stand-in second of a run that could not be timed.
+    // A measured time, not the stand-in second of a run that could not be timed.
     EXPECT_NE(r.gflops, 17.179869184);
+    EXPECT_EQ(r.score, Bench::gpuScore(r.gflops));
     if (!haveGpu) {
         EXPECT_EQ(r.cores, 0); // a CPU device has no GPU cores
     }
