@@ -5,6 +5,8 @@
 #include <sched.h>
 
 #include <bit>
+#include <chrono>
+#include <ratio>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -48,6 +50,7 @@ double runThread(double seconds, std::uint64_t seed, const Clock& clock)
 double runThread(double seconds, std::uint64_t seed)
 {
     // steady_clock is CLOCK_MONOTONIC: nanosecond resolution, never stepped.
+    static_assert(std::ratio_less_equal_v<std::chrono::steady_clock::period, std::nano>);
     const SteadyClock clock;
     return runThread(seconds, seed, clock);
 }
