@@ -50,8 +50,9 @@ void Monitor::refreshProcs()
     s_.procBusy = true;
     s_.lastProcRefresh = d_.clock->now();
 
+    // The queue holds this job, so the job holds the queue only weakly (no ownership cycle).
     d_.work->background([job = procJob_, source = d_.procs, probes = d_.probes.get(), uid = *d_.uid,
-                         work = d_.work, self = this] {
+                         weakWork = std::weak_ptr<WorkQueue>(d_.work), self = this] {
         {
             std::lock_guard lock(job->m);
             if (!job->alive)
@@ -61,7 +62,10 @@ void Monitor::refreshProcs()
         auto groups = AppGroup::build(source->snapshot(), uid);
         double swap = probes->swapUsed();
         // One queued call publishes everything; it is dropped if the monitor is gone by then.
-        work->main(self, [self, groups = std::move(groups), swap]() mutable { self->publishProcs(std::move(groups), swap); });
+        if (auto work = weakWork.lock())
+            work->main(self, [self, groups = std::move(groups), swap]() mutable {
+                self->publishProcs(std::move(groups), swap);
+            });
         {
             std::lock_guard lock(job->m);
             job->running = false;
