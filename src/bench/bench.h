@@ -54,6 +54,8 @@ GpuResult gpu(GpuDevice& device);
 // The OpenCL C source of the fmaBench kernel, compiled at run time.
 std::string_view shader();
 GpuResult gpu(); // the system's default GPU through OpenCL
+// Compute units of the system's default GPU; 0 without one.
+std::int64_t gpuCoreCount();
 
 // The whole benchmark: the CPU, then the GPU, stamped when both are done.
 Scores run();

@@ -85,6 +85,12 @@ GpuResult gpu()
     return gpu(device);
 }
 
+std::int64_t gpuCoreCount()
+{
+    OpenClDevice device(OpenClDevice::typeFromEnvironment());
+    return device.open() ? device.coreCount() : 0;
+}
+
 Scores run()
 {
     auto [single, multi] = cpu();

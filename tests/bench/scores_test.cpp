@@ -1,7 +1,10 @@
 #include "bench/scores.h"
 
+#include "platform/qt_settings_store.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -106,4 +109,17 @@ TEST(Scores, ANumberThatCannotBeWrittenFailsToEncode)
     Scores s = sample();
     s.gflops = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(encodeScores(s));
+}
+
+TEST(Scores, SurviveTheSettingsFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Tarvolo.conf"));
+    QtSettingsStore(path).set("scores", *encodeScores(sample()));
+    auto text = QtSettingsStore(path).get("scores");
+    ASSERT_TRUE(text);
+    auto back = decodeScores(*text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, sample());
 }
