@@ -30,10 +30,10 @@ std::vector<Pt> points(const std::vector<double>& total, const std::vector<doubl
                        const std::vector<double>& eHist, double interval)
 {
     auto out = seriesPoints(totalName, total, interval);
-    for (const auto* part : {&pHist, &eHist}) {
-        auto more = seriesPoints(part == &pHist ? perfName : effName, *part, interval);
-        out.insert(out.end(), more.begin(), more.end());
-    }
+    auto perf = seriesPoints(perfName, pHist, interval);
+    auto eff = seriesPoints(effName, eHist, interval);
+    out.insert(out.end(), perf.begin(), perf.end());
+    out.insert(out.end(), eff.begin(), eff.end());
     return out;
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+// A main window on scripted probes, in-memory settings and a hand-stepped work queue.
+#include "ui/main_window.h"
+
+#include "support/fake_probes.h"
+#include "support/widgets_app.h"
+
+#include <memory>
+
+namespace tarvolo::test {
+
+struct WindowRig {
+    explicit WindowRig(int eff = 4, int perf = 4, bool timer = false)
+    {
+        widgetsApp();
+        auto p = std::make_unique<FakeProbes>(eff, perf);
+        p->steady.assign(static_cast<std::size_t>(eff + perf > 0 ? eff + perf : 4), 0.0);
+        probes = p.get();
+        auto s = std::make_unique<MemorySettings>();
+        monitorSettings = s.get();
+        MainWindow::Deps d;
+        d.monitor.probes = std::move(p);
+        d.monitor.settings = std::move(s);
+        d.monitor.clock = clock;
+        d.monitor.work = work;
+        d.monitor.windows = windows;
+        d.monitor.startTimer = timer;
+        d.settings = settings;
+        d.machine = MachineInfo{"Test CPU", "Test Model", 16.0 * 1024 * 1024 * 1024, eff + perf};
+        window = std::make_unique<MainWindow>(std::move(d));
+    }
+    Monitor& m() { return window->monitor(); }
+    void tick(std::vector<double> sample)
+    {
+        probes->queue.push_back(std::move(sample));
+        m().update();
+    }
+
+    FakeProbes* probes = nullptr;
+    MemorySettings* monitorSettings = nullptr;
+    std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<ManualWorkQueue> work = std::make_shared<ManualWorkQueue>();
+    std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace tarvolo::test

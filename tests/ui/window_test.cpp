@@ -1,0 +1,285 @@
+#include "ui/core_bar.h"
+#include "ui/cores_card.h"
+#include "ui/gauge_view.h"
+#include "ui/header_view.h"
+#include "ui/history_card.h"
+#include "ui/level_bar.h"
+#include "ui/pressure_card.h"
+#include "ui/right_now_card.h"
+#include "ui/segmented_control.h"
+#include "ui/session_card.h"
+#include "ui/stat_row.h"
+#include "ui/thermal_badge.h"
+
+#include "ui/window_rig.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QProgressBar>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+using namespace tarvolo;
+using tarvolo::test::WindowRig;
+
+namespace {
+
+std::vector<QString> statTexts(const SessionCard& s)
+{
+    return {s.lowest()->valueText(), s.average()->valueText(), s.peak()->valueText()};
+}
+
+void click(SegmentedControl* c, int segment)
+{
+    QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->segmentRect(segment).center());
+}
+
+} // namespace
+
+TEST(Window, StatRowsShowZeroBeforeTheFirstTickAndAfterReset)
+{
+    WindowRig r;
+    const std::vector<QString> zeros{"0%", "0%", "0%"};
+    EXPECT_EQ(statTexts(*r.window->session()), zeros);
+    r.tick(std::vector<double>(8, 0.5));
+    r.tick(std::vector<double>(8, 0.7));
+    EXPECT_EQ(statTexts(*r.window->session()), (std::vector<QString>{"50%", "60%", "70%"}));
+    QTest::mouseClick(r.window->session()->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(statTexts(*r.window->session()), zeros);
+    for (int level = 0; level < 5; ++level)
+        EXPECT_EQ(r.window->session()->levelBar()->shareText(level), "0%");
+    for (double w : r.window->session()->levelBar()->segmentWidths())
+        EXPECT_EQ(w, 0);
+}
+
+TEST(Window, LevelBarShowsWholePercentagesRoundedDown)
+{
+    WindowRig r;
+    r.tick(std::vector<double>(8, 0.05)); // idle
+    r.tick(std::vector<double>(8, 0.2));  // light
+    r.tick(std::vector<double>(8, 0.4));  // moderate
+    ASSERT_EQ(r.m().state().levelSeconds, (std::array<int, 5>{2, 2, 2, 0, 0}));
+    const char* expected[] = {"33%", "33%", "33%", "0%", "0%"};
+    for (int level = 0; level < 5; ++level)
+        EXPECT_EQ(r.window->session()->levelBar()->shareText(level), expected[level]);
+}
+
+TEST(Window, CoreBarsSplitIntoEfficiencyAndPerformanceColumns)
+{
+    WindowRig r(4, 4);
+    r.tick({0.1, 0.2, 0.3, 0.4, 0.9, 0.6, 0.7, 0.8});
+    const auto& eff = r.window->cores()->effBars();
+    const auto& perf = r.window->cores()->perfBars();
+    ASSERT_EQ(eff.size(), 4u);
+    ASSERT_EQ(perf.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(eff[static_cast<std::size_t>(i)]->label(), QStringLiteral("E%1").arg(i + 1));
+        EXPECT_EQ(perf[static_cast<std::size_t>(i)]->label(), QStringLiteral("P%1").arg(i + 1));
+        EXPECT_EQ(eff[static_cast<std::size_t>(i)]->tint(), NamedColor::teal);
+        EXPECT_EQ(perf[static_cast<std::size_t>(i)]->tint(), NamedColor::pink);
+    }
+    EXPECT_DOUBLE_EQ(perf[0]->value(), 0.9); // P1 shows entry 4
+    EXPECT_DOUBLE_EQ(eff[3]->value(), 0.4);
+    const CoreBar* first = perf[0];
+    r.tick({0, 0, 0, 0, 1, 1, 1, 1});
+    EXPECT_EQ(r.window->cores()->perfBars()[0], first); // updated, not rebuilt
+}
+
+TEST(Window, WithoutClustersTheEfficiencyColumnIsEmpty)
+{
+    WindowRig r(0, 0);
+    r.tick({0.5, 0.5, 0.5, 0.5});
+    EXPECT_TRUE(r.window->cores()->effBars().empty());
+    EXPECT_EQ(r.window->cores()->perfBars().size(), 4u);
+}
+
+TEST(Window, ThermalBadgeFollowsTheMonitor)
+{
+    WindowRig r;
+    std::pair<Thermal, const char*> cases[] = {
+        {Thermal::nominal, "Thermals: Normal"},
+        {Thermal::fair, "Thermals: Warm"},
+        {Thermal::serious, "Thermals: Hot \u2014 throttling likely"},
+        {Thermal::critical, "Thermals: Critical"},
+        {Thermal::unknown, "Thermals: ?"},
+    };
+    for (auto [state, text] : cases) {
+        r.probes->thermalState = state;
+        r.tick(std::vector<double>(8, 0.1));
+        EXPECT_EQ(r.window->header()->thermalBadge()->text(), QString::fromUtf8(text));
+    }
+}
+
+TEST(Window, MemoryBarTurnsRedAboveEightyFivePercent)
+{
+    WindowRig r;
+    const double total = 16.0 * 1024 * 1024 * 1024;
+    r.probes->mem = {0.85 * total, total};
+    r.tick(std::vector<double>(8, 0.1));
+    EXPECT_EQ(r.window->pressure()->memoryTint(), NamedColor::blue);
+    EXPECT_EQ(r.window->pressure()->memoryText(), "13.6 / 16 GB");
+    r.probes->mem = {0.9 * total, total};
+    r.tick(std::vector<double>(8, 0.1));
+    EXPECT_EQ(r.window->pressure()->memoryTint(), NamedColor::red);
+    EXPECT_EQ(r.window->pressure()->memoryBar()->value(), 900);
+    EXPECT_EQ(r.window->pressure()->loadText(), "1.00 / 2.00 / 3.00");
+    EXPECT_TRUE(r.window->pressure()->sentence().contains("Below 8 (your core count)"));
+}
+
+TEST(Window, GaugeShowsTheLastLoadAndItsLevel)
+{
+    WindowRig r;
+    auto* gauge = r.window->rightNow()->gauge();
+    EXPECT_EQ(gauge->percentText(), "0%");
+    EXPECT_EQ(gauge->levelText(), "Idle");
+    r.tick(std::vector<double>(8, 0.9));
+    EXPECT_EQ(gauge->percentText(), "90%");
+    EXPECT_EQ(gauge->levelText(), "Maxed out");
+    EXPECT_DOUBLE_EQ(GaugeView::sweep(0.85), 0.6375);
+    EXPECT_DOUBLE_EQ(GaugeView::sweep(0), 0.005 * 0.75);
+    EXPECT_TRUE(r.window->rightNow()->meaningText().startsWith("Every core is saturated."));
+}
+
+TEST(Window, InsightComesFromItsHookAndIsHiddenWithoutOne)
+{
+    WindowRig r;
+    EXPECT_TRUE(r.window->rightNow()->insightText().isEmpty());
+    r.window->setInsight([] { return QStringLiteral("Work is spread evenly."); });
+    EXPECT_EQ(r.window->rightNow()->insightText(), "Work is spread evenly.");
+}
+
+TEST(Window, RefreshControlSetsTheIntervalStoresItAndRestartsTheTimer)
+{
+    WindowRig r(4, 4, /*timer=*/true);
+    auto* refresh = r.window->header()->refreshControl();
+    EXPECT_EQ(refresh->selected(), 1); // 2 s by default
+    click(refresh, 2);
+    EXPECT_EQ(r.m().interval(), 5);
+    EXPECT_EQ(r.monitorSettings->values.at("refresh"), "5");
+    ASSERT_NE(r.m().timer(), nullptr);
+    EXPECT_EQ(r.m().timer()->interval(), 5000);
+    EXPECT_TRUE(r.m().timer()->isActive());
+    click(refresh, 0);
+    EXPECT_EQ(r.m().timer()->interval(), 1000);
+    EXPECT_EQ(r.monitorSettings->values.at("refresh"), "1");
+}
+
+TEST(Window, HistoryTitleAndDomainFollowTheInterval)
+{
+    WindowRig r;
+    auto* history = r.window->history();
+    auto* refresh = r.window->header()->refreshControl();
+    struct Case {
+        int segment;
+        const char* title;
+        double xMin;
+        double stride;
+    } cases[] = {{0, "Last 2 minutes", -120, 20}, {1, "Last 4 minutes", -240, 60}, {2, "Last 10 minutes", -600, 120}};
+    for (const auto& c : cases) {
+        click(refresh, c.segment);
+        EXPECT_EQ(history->title(), c.title);
+        EXPECT_EQ(history->xAxis()->min(), c.xMin);
+        EXPECT_EQ(history->xAxis()->max(), 0);
+        EXPECT_EQ(history->xAxis()->tickInterval(), c.stride);
+    }
+    EXPECT_EQ(history->yAxis()->min(), 0);
+    EXPECT_EQ(history->yAxis()->max(), 100);
+}
+
+TEST(Window, HistoryChartUpdatesItsSeriesInPlace)
+{
+    WindowRig r;
+    auto* history = r.window->history();
+    QLineSeries* total = history->total();
+    auto seriesBefore = history->view()->chart()->series();
+    EXPECT_EQ(total->count(), 0);
+    for (int i = 0; i < 30; ++i)
+        r.tick(std::vector<double>(8, 0.25));
+    EXPECT_EQ(history->total(), total);
+    EXPECT_EQ(history->view()->chart()->series(), seriesBefore);
+    ASSERT_EQ(total->count(), 30);
+    EXPECT_EQ(total->at(0).x(), -60);
+    EXPECT_EQ(total->at(29).x(), -2);
+    EXPECT_DOUBLE_EQ(total->at(29).y(), 25);
+    EXPECT_EQ(history->eff()->count(), 30);
+    EXPECT_EQ(total->name(), "Total");
+    EXPECT_EQ(history->perf()->name(), "Performance cores");
+    EXPECT_EQ(history->eff()->name(), "Efficiency cores");
+}
+
+TEST(Window, CannotBeResizedBelowTheMinimum)
+{
+    WindowRig r;
+    EXPECT_EQ(r.window->windowTitle(), "Tarvolo");
+    r.window->show();
+    r.window->resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_GE(r.window->width(), 960);
+    EXPECT_GE(r.window->height(), 700);
+    EXPECT_GE(r.window->minimumSizeHint().width(), 960);
+}
+
+TEST(Window, PendingRunsOnlyOnTheConfirmingButton)
+{
+    WindowRig r;
+    int runs = 0;
+    auto ask = [&] {
+        r.window->present({QStringLiteral("Quit Firefox?"), QStringLiteral("Unsaved work may be lost."),
+                           QStringLiteral("Quit"), [&] { ++runs; }});
+        return r.window->pendingDialog();
+    };
+    QMessageBox* box = ask();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains("Quit Firefox?"));
+    QAbstractButton* cancel = nullptr;
+    for (auto* b : box->buttons())
+        if (b->text() == "Cancel")
+            cancel = b;
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 0);
+
+    box = ask();
+    for (auto* b : box->buttons())
+        if (b->text() == "Quit")
+            b->click();
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(Window, ScrollTargetsScrollTwiceAndIgnoreUnknownNames)
+{
+    WindowRig r;
+    auto* apps = new QWidget;
+    apps->setMinimumHeight(600);
+    r.window->setBlock(MainWindow::Block::apps, apps);
+    r.window->resize(960, 700);
+    r.window->show();
+    QApplication::processEvents();
+    r.window->scrollTo("apps");
+    int first = r.window->scrollValue();
+    EXPECT_GT(first, 0);
+    r.window->scrollTo("nowhere");
+    EXPECT_EQ(r.window->scrollValue(), first);
+    r.window->scrollTo("top");
+    EXPECT_EQ(r.window->scrollValue(), 0);
+    // The second scroll of each request comes 0.4 s later; the last one wins.
+    r.work->runDelayed(MainWindow::rescrollDelay);
+    EXPECT_EQ(r.window->scrollValue(), 0);
+}
+
+TEST(Window, LaunchScrollsToTheHeaderWhenNoTargetIsSet)
+{
+    WindowRig r;
+    r.window->show();
+    ASSERT_NE(r.window->launchTask(), nullptr);
+    r.work->runDelayed(4.0);
+    EXPECT_TRUE(r.window->launchTask()->finished());
+    EXPECT_EQ(r.window->scrollValue(), 0);
+}
