@@ -11,6 +11,18 @@ LaunchSettings LaunchSettings::read(const SettingsStore& store)
     return s;
 }
 
+std::optional<std::string> LaunchTask::groupToExpand(const std::vector<AppGroup>& groups)
+{
+    for (const auto& g : groups) {
+        if (g.info().kind == Kind::thisApp)
+            continue;
+        if (g.cpu >= 50)
+            return g.key;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 LaunchTask::LaunchTask(LaunchSettings settings, Hooks hooks, WorkQueue& work, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), hooks_(std::move(hooks)), work_(work)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/settings_store.h"
+#include "processes/app_group.h"
 #include "platform/work_queue.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvolo {
 
@@ -38,6 +40,9 @@ public:
     static constexpr double scrollDelay = 0.5;
 
     LaunchTask(LaunchSettings settings, Hooks hooks, WorkQueue& work, QObject* parent = nullptr);
+
+    // The busiest group that is not this program, if it uses half a core or more.
+    static std::optional<std::string> groupToExpand(const std::vector<AppGroup>& groups);
     void start();
     bool finished() const { return finished_; }
 

@@ -5,6 +5,7 @@
 #include "ui/header_view.h"
 #include "ui/history_card.h"
 #include "ui/pressure_card.h"
+#include "ui/qt_text.h"
 #include "ui/right_now_card.h"
 #include "ui/session_card.h"
 
@@ -80,6 +81,14 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     setCentralWidget(scroll_);
 
     hooks_.scrollTo = [this](const std::string& id) { scrollTo(id); };
+    hooks_.groupsReady = [this] { return !m_->state().groups.empty(); };
+    hooks_.expandBusiest = [this] {
+        if (auto key = LaunchTask::groupToExpand(m_->state().groups); key && expandApp_)
+            expandApp_(*key);
+    };
+    hooks_.runBenchmark = [this] { m_->runBenchmark(); };
+    hooks_.openRelief = [this] { m_->openRelief(); };
+    rightNow_->setInsight([this] { return qs(m_->insight()); });
     connect(m_.get(), &Monitor::lastErrorChanged, this, &MainWindow::showError);
     connect(m_.get(), &Monitor::reliefChanged, this, &MainWindow::showRelief);
 }
@@ -208,10 +217,7 @@ void MainWindow::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (launch_)
         return;
-    LaunchTask::Hooks hooks = hooks_;
-    if (!hooks.groupsReady)
-        hooks.groupsReady = [] { return true; }; // until the process view reports its groups
-    launch_ = std::make_unique<LaunchTask>(launchSettings_, std::move(hooks), *work_);
+    launch_ = std::make_unique<LaunchTask>(launchSettings_, hooks_, *work_);
     launch_->start();
 }
 

@@ -56,7 +56,8 @@ public:
     // Makes the relief sheet whenever the monitor asks for it; the sheet writes showRelief back
     // when it closes.
     void setReliefSheet(std::function<QDialog*(QWidget* parent)> make);
-    // Launch steps that need later parts (process groups, benchmark, relief) are filled in here.
+    // The apps card opens a group's row (the launch task expands the busiest app this way).
+    void setExpandApp(std::function<void(const std::string& key)> expand) { expandApp_ = std::move(expand); }
     LaunchTask::Hooks& launchHooks() { return hooks_; }
 
     // Asks for confirmation; the action runs only on the confirming button.
@@ -107,6 +108,7 @@ private:
     LaunchTask::Hooks hooks_;
     std::unique_ptr<LaunchTask> launch_;
     std::function<QDialog*(QWidget*)> makeSheet_;
+    std::function<void(const std::string&)> expandApp_;
     QPointer<QDialog> sheet_;
     QPointer<QMessageBox> pendingBox_;
     QPointer<QMessageBox> errorBox_;

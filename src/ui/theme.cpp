@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <utility>
+
 namespace tarvolo::Theme {
 
 namespace {
@@ -76,6 +78,20 @@ QColor named(NamedColor c, bool dark)
 }
 
 QColor named(NamedColor c, const QPalette& p) { return named(c, isDark(p)); }
+
+std::optional<NamedColor> namedColorFrom(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, NamedColor> names[] = {
+        {"teal", NamedColor::teal},     {"green", NamedColor::green}, {"yellow", NamedColor::yellow},
+        {"orange", NamedColor::orange}, {"red", NamedColor::red},     {"pink", NamedColor::pink},
+        {"blue", NamedColor::blue},     {"purple", NamedColor::purple}, {"gray", NamedColor::gray},
+        {"indigo", NamedColor::indigo}, {"brown", NamedColor::brown},
+    };
+    for (const auto& [n, c] : names)
+        if (n == name)
+            return c;
+    return std::nullopt;
+}
 
 QColor withOpacity(QColor c, double opacity)
 {

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QPalette>
 
+#include <optional>
+#include <string_view>
+
 class QWidget;
 
 namespace tarvolo::Theme {
@@ -20,6 +23,8 @@ bool isDark(const QPalette& p);
 
 QColor named(NamedColor c, bool dark);
 QColor named(NamedColor c, const QPalette& p);
+// A colour named in text ("blue", "indigo", ...); nothing for an unknown name.
+std::optional<NamedColor> namedColorFrom(std::string_view name);
 QColor style(Style s, const QPalette& p);
 QColor cardBackground(const QPalette& p);
 QColor withOpacity(QColor c, double opacity);

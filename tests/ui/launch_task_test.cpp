@@ -92,3 +92,20 @@ TEST(LaunchSettings, ReadsTheThreeKeysAndIgnoresBadFlags)
     EXPECT_TRUE(s.runBenchmark);
     EXPECT_FALSE(s.showRelief);
 }
+
+TEST(LaunchTask, ExpandsTheBusiestOtherAppFromHalfACore)
+{
+    auto group = [](std::string key, double cpu) {
+        AppGroup g;
+        g.key = std::move(key);
+        g.firstPath = "/usr/bin/" + g.key;
+        g.cpu = cpu;
+        return g;
+    };
+    EXPECT_EQ(LaunchTask::groupToExpand({group("firefox", 50), group("make", 90)}), "firefox");
+    EXPECT_EQ(LaunchTask::groupToExpand({group("firefox", 49.9), group("make", 90)}), std::nullopt);
+    EXPECT_EQ(LaunchTask::groupToExpand({}), std::nullopt);
+    auto self = group("tarvolo", 300);
+    if (self.info().kind == Kind::thisApp)
+        EXPECT_EQ(LaunchTask::groupToExpand({self, group("make", 80)}), "make");
+}

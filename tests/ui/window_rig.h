@@ -1,5 +1,6 @@
 #pragma once
 // A main window on scripted probes, in-memory settings and a hand-stepped work queue.
+#include "platform/process_source.h"
 #include "ui/main_window.h"
 
 #include "support/fake_probes.h"
@@ -25,6 +26,11 @@ struct WindowRig {
         d.monitor.work = work;
         d.monitor.windows = windows;
         d.monitor.startTimer = timer;
+        auto src = std::make_shared<FakeProcessSource>();
+        src->push({ProcSample{4242, 1000, 12.0, 2048, "/usr/bin/firefox", 1, true}});
+        procs = src;
+        d.monitor.procs = src;
+        d.monitor.uid = 1000;
         d.settings = settings;
         d.machine = MachineInfo{"Test CPU", "Test Model", 16.0 * 1024 * 1024 * 1024, eff + perf};
         window = std::make_unique<MainWindow>(std::move(d));
@@ -36,7 +42,11 @@ struct WindowRig {
         m().update();
     }
 
+    // Runs the background snapshot and publishes its groups.
+    void publishProcs() { work->runAll(); }
+
     FakeProbes* probes = nullptr;
+    std::shared_ptr<FakeProcessSource> procs;
     MemorySettings* monitorSettings = nullptr;
     std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();

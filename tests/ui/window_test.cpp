@@ -148,7 +148,8 @@ TEST(Window, GaugeShowsTheLastLoadAndItsLevel)
 TEST(Window, InsightComesFromItsHookAndIsHiddenWithoutOne)
 {
     WindowRig r;
-    EXPECT_TRUE(r.window->rightNow()->insightText().isEmpty());
+    r.tick(std::vector<double>(8, 0.5));
+    EXPECT_EQ(r.window->rightNow()->insightText(), QString::fromStdString(r.m().insight()));
     r.window->setInsight([] { return QStringLiteral("Work is spread evenly."); });
     EXPECT_EQ(r.window->rightNow()->insightText(), "Work is spread evenly.");
 }
@@ -279,6 +280,11 @@ TEST(Window, LaunchScrollsToTheHeaderWhenNoTargetIsSet)
     WindowRig r;
     r.window->show();
     ASSERT_NE(r.window->launchTask(), nullptr);
+    r.work->runDelayed(4.0);
+    EXPECT_FALSE(r.window->launchTask()->finished()); // no process snapshot yet
+    r.publishProcs();
+    ASSERT_FALSE(r.m().state().groups.empty());
+    r.work->runDelayed(0.3);
     r.work->runDelayed(4.0);
     EXPECT_TRUE(r.window->launchTask()->finished());
     EXPECT_EQ(r.window->scrollValue(), 0);
