@@ -16,6 +16,26 @@
 
 using namespace tarvolo;
 
+namespace {
+
+std::vector<double> busyOf(double interval)
+{
+    std::ostringstream out;
+    runReport(ReportOptions{SystemRoot{}, interval, true}, out);
+    std::vector<double> v;
+    for (const auto& c : QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object()["cores"].toArray())
+        v.push_back(c.toObject()["busy"].toDouble());
+    return v;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
 // Loads one processor with a stress-ng child of our own and reads the live machine.
 TEST(Report, LiveLoadShowsOnItsProcessor)
 {
@@ -27,25 +47,21 @@ TEST(Report, LiveLoadShowsOnItsProcessor)
     std::string taskset = std::to_string(cpu);
     const char* argv[] = {"stress-ng", "--cpu", "1", "--taskset", taskset.c_str(), "--timeout", "20s", "--quiet",
                           nullptr};
+    // On a machine that is busy already the idle processors cannot be told apart.
+    bool quiet = median(busyOf(0.5)) < 0.3;
     pid_t child = 0;
     ASSERT_EQ(posix_spawn(&child, "/usr/bin/stress-ng", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
 
-    std::ostringstream out;
-    runReport(ReportOptions{SystemRoot{}, 1.5, true}, out);
-    auto r = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+    auto cores = busyOf(1.5);
     kill(child, SIGTERM); // our own child, started above
     int status = 0;
     waitpid(child, &status, 0);
 
-    auto cores = r["cores"].toArray();
-    ASSERT_GT(cores.size(), cpu);
-    std::vector<double> others;
-    for (int i = 0; i < cores.size(); ++i)
-        if (i != cpu)
-            others.push_back(cores[i].toObject()["busy"].toDouble());
-    std::sort(others.begin(), others.end());
-    EXPECT_GT(cores[cpu].toObject()["busy"].toDouble(), 0.8);
-    // Other tests may run beside this one; most other processors still sit far below.
-    EXPECT_LT(others[others.size() / 2], 0.6);
+    ASSERT_GT(cores.size(), static_cast<std::size_t>(cpu));
+    EXPECT_GT(cores[static_cast<std::size_t>(cpu)], 0.8);
+    cores.erase(cores.begin() + cpu);
+    if (quiet) {
+        EXPECT_LT(median(cores), 0.2);
+    }
 }
