@@ -49,6 +49,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
                               QStringLiteral("Add to the report what the relief sheet would propose to close "
                                              "(nothing is closed)."));
     p.addOption(relief);
+    QCommandLineOption processSource(QStringLiteral("process-source"),
+                                     QStringLiteral("Where the process list comes from: procfs (default) or ps "
+                                                    "(the process-status tool)."),
+                                     QStringLiteral("procfs|ps"));
+    p.addOption(processSource);
 
     if (!p.parse(arguments)) {
         c.error = p.errorText();
@@ -62,6 +67,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     c.json = p.isSet(json);
     if (p.isSet(root))
         c.root = p.value(root);
+    if (p.isSet(processSource)) {
+        if (auto kind = processSourceFromName(p.value(processSource).toStdString()))
+            c.processSource = *kind;
+        else
+            c.error = QStringLiteral("--process-source takes procfs or ps");
+    }
     if (p.isSet(startAt))
         c.startAt = p.value(startAt);
     c.runBenchmark = p.isSet(runBenchmark);

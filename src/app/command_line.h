@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/process_source.h"
 #include "processes/platform_profile.h"
 
 #include <QString>
@@ -12,6 +13,7 @@ struct CommandLine {
     bool report = false;
     bool json = false;
     bool relief = false; // the report lists the relief proposals too
+    ProcessSourceKind processSource = ProcessSourceKind::procfs; // --process-source
     QString root = QStringLiteral("/");
     double interval = 2;
     Platform profile = Platform::desktopLinux; // whose wording the texts use

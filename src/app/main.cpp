@@ -44,6 +44,7 @@ int main(int argc, char** argv)
         o.interval = cl.interval;
         o.json = cl.json;
         o.relief = cl.relief;
+        o.processSource = cl.processSource;
         return tarvolo::runReport(o, std::cout);
     }
     return tarvolo::runWindow(cl);

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ostream>
@@ -56,7 +57,18 @@ struct Reading {
     std::vector<Finding> findings;
     Health health;
     std::optional<std::vector<ReliefItem>> relief; // with --relief only
+    // The busiest app groups.
+    struct App {
+        std::string key;
+        Kind kind = Kind::other;
+        std::size_t processes = 0;
+        double cpu = 0, memKB = 0;
+        bool busy = false, stuck = false;
+    };
+    std::vector<App> apps;
 };
+
+constexpr std::size_t kTopApps = 10;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -92,13 +104,9 @@ std::string_view kindName(ReliefItem::Kind k)
 
 // The processes under a captured root come from its procfs only: the process-status tool would
 // describe this machine instead.
-std::unique_ptr<ProcessSource> processSource(const SystemRoot& root)
+std::unique_ptr<ProcessSource> processSource(const SystemRoot& root, ProcessSourceKind kind)
 {
-    if (ProcfsSource::readable(root))
-        return std::make_unique<ProcfsSource>(root);
-    if (root.isLive())
-        return std::make_unique<PsSource>();
-    return nullptr;
+    return makeProcessSource(kind, root);
 }
 
 // The monitor's state after one visible tick and one process snapshot, and its verdicts.
@@ -120,6 +128,13 @@ void diagnose(Reading& r, std::vector<AppGroup> groups, bool relief, const Syste
     s.swap = r.swap;
     s.hotSince = nextHotSince({}, groups, now);
     s.groups = std::move(groups);
+    const auto stuck = stuckServices(s, now);
+    for (const AppGroup& g : s.groups) {
+        if (r.apps.size() == kTopApps)
+            break;
+        bool isStuck = std::any_of(stuck.begin(), stuck.end(), [&](const AppGroup& x) { return x.key == g.key; });
+        r.apps.push_back({g.key, g.info().kind, g.pids.size(), g.cpu, g.memKB, s.hotSince.count(g.key) > 0, isStuck});
+    }
 
     r.headline = headline(s);
     r.findings = findings(s, now);
@@ -197,6 +212,29 @@ std::vector<std::string> labels(std::size_t n, int eCount)
     return out;
 }
 
+// One line per group: key, kind, processes, CPU (percent of one core), memory, busy/stuck.
+void printApps(const Reading& r, std::ostream& out)
+{
+    out << "Top apps:\n";
+    if (r.apps.empty())
+        out << "  no processes could be read\n";
+    for (const auto& a : r.apps) {
+        std::string key = a.key.size() > 28 ? a.key.substr(0, 27) + "\u2026" : a.key;
+        for (char& c : key)
+            if (c == '\n' || c == '\t')
+                c = ' ';
+        char line[160];
+        std::snprintf(line, sizeof line, "  %-28s %-18s %4zu procs %7.1f%% %8.0f MB", key.c_str(),
+                      std::string(label(a.kind)).c_str(), a.processes, a.cpu, a.memKB / 1024);
+        out << line;
+        if (a.stuck)
+            out << "  stuck";
+        else if (a.busy)
+            out << "  busy";
+        out << "\n";
+    }
+}
+
 void printText(const Reading& r, std::ostream& out)
 {
     Level level = levelOf(r.load);
@@ -216,6 +254,7 @@ void printText(const Reading& r, std::ostream& out)
         << "Load average: " << fmt("%.2f", r.loadAvg[0]) << " " << fmt("%.2f", r.loadAvg[1]) << " "
         << fmt("%.2f", r.loadAvg[2]) << "\n"
         << "Thermals:     " << thermalName(r.thermal) << "\n";
+    printApps(r, out);
     printDiagnosis(r, out);
 }
 
@@ -238,6 +277,17 @@ void printJson(const Reading& r, std::ostream& out)
     o["swapUsed"] = r.swap;
     o["loadAverage"] = QJsonArray{r.loadAvg[0], r.loadAvg[1], r.loadAvg[2]};
     o["thermal"] = QString::fromUtf8(thermalName(r.thermal).data());
+    QJsonArray apps;
+    for (const auto& a : r.apps)
+        apps.append(QJsonObject{{"key", qs(a.key)},
+                                {"kind", qs(raw(a.kind))},
+                                {"kindLabel", qs(label(a.kind))},
+                                {"processes", static_cast<qint64>(a.processes)},
+                                {"cpu", a.cpu},
+                                {"memKB", a.memKB},
+                                {"busy", a.busy},
+                                {"stuck", a.stuck}});
+    o["apps"] = apps;
     const QJsonObject d = diagnosisJson(r);
     for (auto it = d.begin(); it != d.end(); ++it)
         o[it.key()] = it.value();
@@ -249,7 +299,7 @@ void printJson(const Reading& r, std::ostream& out)
 int runReport(const ReportOptions& options, std::ostream& out, const std::function<void(double)>& wait)
 {
     LinuxProbes probes(options.root);
-    auto procs = processSource(options.root);
+    auto procs = processSource(options.root, options.processSource);
     if (procs)
         procs->prime(); // the snapshot's CPU shares then cover the same interval
     probes.sample();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/process_source.h"
 #include "platform/system_root.h"
 
 #include <functional>
@@ -11,6 +12,7 @@ struct ReportOptions {
     double interval = 2; // seconds between the priming sample and the measured one
     bool json = false;
     bool relief = false; // also list what the relief sheet would propose (nothing is closed)
+    ProcessSourceKind processSource = ProcessSourceKind::procfs;
 };
 
 // Samples the machine over one interval and prints what the window would show, as plain text

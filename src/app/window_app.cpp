@@ -7,6 +7,7 @@
 #include "app/screenshot_hook.h"
 #include "app/startup_trace.h"
 #include "platform/linux/linux_probes.h"
+#include "platform/process_source.h"
 #include "platform/qt_settings_store.h"
 #include "ui/appearance_setting.h"
 #include "ui/main_window.h"
@@ -41,6 +42,7 @@ int runWindow(const CommandLine& cl)
     d.monitor.probes = std::make_unique<LinuxProbes>(root);
     d.monitor.settings = std::make_unique<QtSettingsStore>();
     d.monitor.windows = windows;
+    d.monitor.procs = makeProcessSource(cl.processSource, root);
     d.settings = settings;
     d.machine = MachineInfo::read(root);
     d.launch = launchSettings(*settings, cl);
