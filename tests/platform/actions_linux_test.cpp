@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -275,6 +276,35 @@ TEST(ActionsThrottle, SlowsAnOwnChildAndRestoresIt)
     int dNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(d.pid));
     EXPECT_TRUE(r.actions->throttle({d.ref()}, false).done);
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(d.pid)), dNice);
+}
+
+TEST(ActionsThrottle, OnAHybridProcessorPinsToTheEfficiencyCoresAndBack)
+{
+    cpu_set_t mine;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &mine))
+            cores.push_back(c);
+    if (cores.size() < 2)
+        GTEST_SKIP() << "needs two processors";
+    LinuxActions::Options o;
+    auto bus = std::make_shared<FakeSystemdBus>();
+    bus->idleError = "no user manager here";
+    o.bus = bus;
+    o.efficiencyCores = {cores[0]}; // pretend the first processor is the efficiency cluster
+    o.allCores = cores;
+    LinuxActions actions(o);
+    Child c;
+    actions.throttle({c.ref()}, true);
+    cpu_set_t pinned;
+    ASSERT_EQ(::sched_getaffinity(c.pid, sizeof pinned, &pinned), 0);
+    EXPECT_EQ(CPU_COUNT(&pinned), 1);
+    EXPECT_TRUE(CPU_ISSET(cores[0], &pinned));
+    actions.throttle({c.ref()}, false);
+    cpu_set_t back;
+    ASSERT_EQ(::sched_getaffinity(c.pid, sizeof back, &back), 0);
+    EXPECT_TRUE(CPU_EQUAL(&back, &mine));
 }
 
 TEST(ActionsThrottle, NeverTouchesAReusedPid)
