@@ -27,10 +27,16 @@ void Monitor::setUpProcs()
 {
     if (!d_.procs)
         d_.procs = makeProcessSource(ProcessSourceKind::procfs);
-    if (!d_.actions)
-        d_.actions = std::make_unique<LinuxActions>();
     if (!d_.uid)
         d_.uid = static_cast<std::uint32_t>(::getuid());
+    if (!d_.actions) {
+        LinuxActions::Options o;
+        o.uid = *d_.uid;
+        // An application is asked to quit through the desktop's running applications (set up
+        // with the relief); the actions are owned by this monitor, so `this` outlives them.
+        o.quitApp = [this](const std::string& path, bool force) { return d_.apps && d_.apps->quitByPath(path, force); };
+        d_.actions = std::make_unique<LinuxActions>(std::move(o));
+    }
     procJob_ = std::make_shared<ProcJob>();
 }
 
