@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,8 +24,16 @@ void screenshotWhenAsked(QWidget& window)
     if (const char* a = std::getenv("TARVOLO_SCREENSHOT_AFTER"))
         after = std::clamp(std::atof(a), 0.0, 600.0);
     QString file = QString::fromLocal8Bit(path);
-    QTimer::singleShot(static_cast<int>(after * 1000), &window, [&window, file] {
-        QPixmap shot = window.grab();
+    if (const char* size = std::getenv("TARVOLO_SCREENSHOT_SIZE")) {
+        int w = 0, h = 0;
+        if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w < 10000 && h < 10000)
+            window.resize(w, h);
+    }
+    const bool whole = std::getenv("TARVOLO_SCREENSHOT_WHOLE") != nullptr;
+    QTimer::singleShot(static_cast<int>(after * 1000), &window, [&window, file, whole] {
+        // The whole scrolling column, or the window as it stands.
+        auto* scroll = window.findChild<QScrollArea*>();
+        QPixmap shot = whole && scroll && scroll->widget() ? scroll->widget()->grab() : window.grab();
         // An open dialog or sheet is drawn centred over the window, as the user would see it.
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QDialog*>(w);

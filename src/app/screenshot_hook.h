@@ -5,7 +5,9 @@ class QWidget;
 namespace tarvolo {
 
 // With TARVOLO_SCREENSHOT=<file.png> in the environment, saves a picture of the window after
-// TARVOLO_SCREENSHOT_AFTER seconds (default 3) and quits. Used by scripts/screenshot.
+// TARVOLO_SCREENSHOT_AFTER seconds (default 3) and quits. TARVOLO_SCREENSHOT_SIZE=WxH sizes the
+// window first; TARVOLO_SCREENSHOT_WHOLE pictures the whole scrolling column. Used by
+// scripts/screenshot.
 void screenshotWhenAsked(QWidget& window);
 
 } // namespace tarvolo
