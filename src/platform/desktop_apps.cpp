@@ -66,7 +66,7 @@ void DesktopApps::add(DesktopApp app)
             return;
         auto [it, fresh] = map.try_emplace(std::move(key), at);
         // A regular application wins the name over a background agent added before it.
-        if (!fresh && apps_[it->second].policy() != ActivationPolicy::regular &&
+        if (!fresh && it->second != at && apps_[it->second].policy() != ActivationPolicy::regular &&
             app.policy() == ActivationPolicy::regular)
             it->second = at;
     };
