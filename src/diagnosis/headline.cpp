@@ -2,25 +2,22 @@
 
 #include "diagnosis/process_verdicts.h"
 #include "diagnosis/wording.h"
+#include "monitor/level.h"
 #include "processes/platform_profile.h"
+
+#include <cctype>
 
 namespace tarvolo {
 
 namespace {
 
-// The level names of the load bar, lower case. Same bounds as Level: this layer sits below the
-// monitor and cannot call levelOf.
+// The level's name in lower case, as it reads inside a sentence.
 std::string levelWord(double x)
 {
-    if (x < 0.1)
-        return "idle";
-    if (x < 0.3)
-        return "light";
-    if (x < 0.6)
-        return "moderate";
-    if (x < 0.85)
-        return "heavy";
-    return "maxed out";
+    std::string w(name(levelOf(x)));
+    for (auto& c : w)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return w;
 }
 
 std::string phrase(Kind k)

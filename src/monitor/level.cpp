@@ -4,50 +4,6 @@
 
 namespace tarvolo {
 
-Level levelOf(double x)
-{
-    if (x < 0.1)
-        return Level::idle;
-    if (x < 0.3)
-        return Level::light;
-    if (x < 0.6)
-        return Level::moderate;
-    if (x < 0.85)
-        return Level::heavy;
-    return Level::maxed;
-}
-
-std::optional<Level> levelFromRaw(int raw)
-{
-    if (raw < 0 || raw > 4)
-        return std::nullopt;
-    return static_cast<Level>(raw);
-}
-
-std::string_view name(Level l)
-{
-    switch (l) {
-    case Level::idle: return "Idle";
-    case Level::light: return "Light";
-    case Level::moderate: return "Moderate";
-    case Level::heavy: return "Heavy";
-    case Level::maxed: break;
-    }
-    return "Maxed out";
-}
-
-NamedColor color(Level l)
-{
-    switch (l) {
-    case Level::idle: return NamedColor::teal;
-    case Level::light: return NamedColor::green;
-    case Level::moderate: return NamedColor::yellow;
-    case Level::heavy: return NamedColor::orange;
-    case Level::maxed: break;
-    }
-    return NamedColor::red;
-}
-
 std::string_view meaning(Level l)
 {
     switch (l) {

@@ -14,13 +14,57 @@ enum class NamedColor { teal, green, yellow, orange, red, pink, blue, purple, gr
 inline constexpr std::array<Level, 5> allLevels = {Level::idle, Level::light, Level::moderate, Level::heavy,
                                                    Level::maxed};
 
-// Every bound belongs to the higher level; above 1 and NaN are maxed.
-Level levelOf(double fraction);
-std::optional<Level> levelFromRaw(int raw);
-inline int raw(Level l) { return static_cast<int>(l); }
+// Everything but `meaning` is inline, so the diagnosis (which sits below the monitor) classifies
+// loads with the same bounds without linking this layer.
 
-std::string_view name(Level l);
-NamedColor color(Level l);
+// Every bound belongs to the higher level; above 1 and NaN are maxed.
+constexpr Level levelOf(double x)
+{
+    if (x < 0.1)
+        return Level::idle;
+    if (x < 0.3)
+        return Level::light;
+    if (x < 0.6)
+        return Level::moderate;
+    if (x < 0.85)
+        return Level::heavy;
+    return Level::maxed;
+}
+
+constexpr std::optional<Level> levelFromRaw(int raw)
+{
+    if (raw < 0 || raw > 4)
+        return std::nullopt;
+    return static_cast<Level>(raw);
+}
+
+constexpr int raw(Level l) { return static_cast<int>(l); }
+
+constexpr std::string_view name(Level l)
+{
+    switch (l) {
+    case Level::idle: return "Idle";
+    case Level::light: return "Light";
+    case Level::moderate: return "Moderate";
+    case Level::heavy: return "Heavy";
+    case Level::maxed: break;
+    }
+    return "Maxed out";
+}
+
+constexpr NamedColor color(Level l)
+{
+    switch (l) {
+    case Level::idle: return NamedColor::teal;
+    case Level::light: return NamedColor::green;
+    case Level::moderate: return NamedColor::yellow;
+    case Level::heavy: return NamedColor::orange;
+    case Level::maxed: break;
+    }
+    return NamedColor::red;
+}
+
+// Shown under the gauge; the idle text names the desktop, so it comes from the wording profile.
 std::string_view meaning(Level l);
 
 } // namespace tarvolo
