@@ -13,6 +13,7 @@
 #include "platform/system_probes.h"
 #include "platform/window_services.h"
 #include "platform/work_queue.h"
+#include "processes/app_group.h"
 
 #include <QObject>
 #include <QTimer>
@@ -45,6 +46,9 @@ public:
         std::optional<std::uint32_t> uid;
         // The user's running desktop applications, which the relief sheet proposes to close.
         std::shared_ptr<RunningApps> apps;
+        // Which desktop application a process belongs to, for grouping; with the default process
+        // source, the desktop entries of this session; empty groups by executable path only.
+        AppIdentityLookup identify;
     };
 
     explicit Monitor(Deps deps, QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "monitor/monitor.h"
 
 #include "diagnosis/process_verdicts.h"
+#include "platform/linux/desktop_identity.h"
 #include "platform/linux/linux_actions.h"
 
 #include <algorithm>
@@ -25,10 +26,15 @@ struct Monitor::ProcJob {
 
 void Monitor::setUpProcs()
 {
-    if (!d_.procs)
-        d_.procs = makeProcessSource(ProcessSourceKind::procfs);
     if (!d_.uid)
         d_.uid = static_cast<std::uint32_t>(::getuid());
+    if (!d_.procs) {
+        d_.procs = makeProcessSource(ProcessSourceKind::procfs);
+        // This machine's processes: name the desktop's applications after their entries.
+        if (!d_.identify)
+            d_.identify = DesktopIdentity::lookup(std::make_shared<DesktopIdentity>(
+                std::make_shared<DesktopCatalog>(XdgDirs::fromEnvironment()), SystemRoot{}, *d_.uid));
+    }
     if (!d_.actions) {
         LinuxActions::Options o;
         o.uid = *d_.uid;
@@ -58,14 +64,14 @@ void Monitor::refreshProcs()
 
     // The queue holds this job, so the job holds the queue only weakly (no ownership cycle).
     d_.work->background([job = procJob_, source = d_.procs, probes = d_.probes.get(), uid = *d_.uid,
-                         weakWork = std::weak_ptr<WorkQueue>(d_.work), self = this] {
+                         identify = d_.identify, weakWork = std::weak_ptr<WorkQueue>(d_.work), self = this] {
         {
             std::lock_guard lock(job->m);
             if (!job->alive)
                 return;
             job->running = true;
         }
-        auto groups = AppGroup::build(source->snapshot(), uid);
+        auto groups = AppGroup::build(source->snapshot(), uid, identify);
         double swap = probes->swapUsed();
         // One queued call publishes everything; it is dropped if the monitor is gone by then.
         if (auto work = weakWork.lock())

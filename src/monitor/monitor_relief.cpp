@@ -6,6 +6,7 @@
 #include "diagnosis/wording.h"
 #include "platform/linux/linux_actions.h"
 #include "platform/linux/linux_running_apps.h"
+#include "platform/linux/x11_windows.h"
 
 namespace tarvolo {
 
@@ -26,6 +27,7 @@ void Monitor::setUpRelief()
     LinuxRunningApps::Options o;
     o.uid = *d_.uid;
     o.signal = [signaller](const ProcRef& p, int sig) { signaller->signal(p, sig); };
+    o.windows = X11Windows::connect(); // the focused app and window close requests, where X11 offers them
     d_.apps = std::make_shared<LinuxRunningApps>(std::move(o));
 }
 
