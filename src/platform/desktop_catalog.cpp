@@ -216,6 +216,14 @@ std::shared_ptr<const DesktopApps> DesktopCatalog::scan(std::vector<Stamp>& stam
     return apps;
 }
 
+std::string DesktopCatalog::iconNameOf(const std::string& desktopFile)
+{
+    if (!isDesktopFile(desktopFile))
+        return {};
+    auto text = readText(desktopFile, maxEntryBytes);
+    return text ? DesktopEntry::parse(*text).value("Icon").value_or("") : std::string();
+}
+
 std::string DesktopCatalog::iconFile(const std::string& icon, const std::string& theme) const
 {
     if (icon.empty())

@@ -40,6 +40,10 @@ public:
     // hicolor theme (and `theme` first when given), then the pixmaps folders. Empty when none.
     std::string iconFile(const std::string& icon, const std::string& theme = {}) const;
 
+    // The Icon value of one desktop file (an application group's appPath): a theme icon name
+    // for QIcon::fromTheme, or an absolute file. Empty when the file has none.
+    static std::string iconNameOf(const std::string& desktopFile);
+
     const XdgDirs& dirs() const { return dirs_; }
     int scans() const; // how many times the folders were read (tests)
     // Folders are looked at again at most this often (seconds); 0 checks on every call.

@@ -197,6 +197,7 @@ TEST(RunningAppsSession, GroupsOneApplicationPerEntryWithItsIcon)
         const DesktopApp* app = apps->byPath(*g.appPath);
         ASSERT_TRUE(app) << w.key;
         EXPECT_EQ(catalog->iconFile(app->icon), *w.iconFile ? session + w.iconFile : "") << w.key;
+        EXPECT_EQ(DesktopCatalog::iconNameOf(*g.appPath), app->icon);
     }
     const AppGroup& fx = *byKey["Firefox Web Browser"];
     EXPECT_DOUBLE_EQ(fx.cpu, 56);
@@ -204,6 +205,8 @@ TEST(RunningAppsSession, GroupsOneApplicationPerEntryWithItsIcon)
     // A desktop application is an installed application.
     EXPECT_EQ(fx.info().kind, Kind::yourApp);
     EXPECT_EQ(byKey["Calculator"]->info().kind, Kind::yourApp);
+    EXPECT_EQ(DesktopCatalog::iconNameOf(session + "/usr/bin/not-a-desktop-file"), "");
+    EXPECT_EQ(DesktopCatalog::iconNameOf(session + "/usr/share/applications/missing.desktop"), "");
 }
 
 TEST(RunningAppsSession, PoliteCloseGoesToWindowsElseSigterm)
