@@ -8,7 +8,7 @@ std::vector<Known> linuxKnown()
 {
     std::vector<Known> t;
     t.push_back({
-        {"kthreadd", "kswapd0", "kcompactd0", "khugepaged", "ksmd", "oom_reaper", "kauditd", "kdevtmpfs",
+        {"linux kernel", "kthreadd", "kswapd0", "kcompactd0", "khugepaged", "ksmd", "oom_reaper", "kauditd", "kdevtmpfs",
          "watchdogd", "kblockd", "writeback", "cpuhp", "idle_inject", "irq"},
         {"kworker", "ksoftirqd", "migration", "rcu_", "kswapd", "kcompactd", "jbd2", "irq/"},
         "Linux kernel (kernel threads)",

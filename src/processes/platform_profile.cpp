@@ -41,6 +41,7 @@ constexpr Row rows[] = {
      "the chip is hot and Linux is throttling it"},
     {Wording::kernelCauseSwap, "memory is full and macOS is swapping to disk",
      "memory is full and Linux is swapping to disk"},
+    {Wording::kernelGroupKey, "kernel_task", "Linux kernel"},
     {Wording::securityFindingEnd, " directly, and its file and web scanning adds work for trustd and Spotlight too.",
      " directly, and its file and web scanning adds work for the file indexer too."},
     {Wording::headlineStart, "Your Mac is ", "Your computer is "},

@@ -25,6 +25,7 @@ enum class Wording {
     stuckFindingEnd,         // key + " has been using " + share + " for " + duration + this
     kernelCauseHot,          // kernel finding cause, hot chip
     kernelCauseSwap,         // kernel finding cause, swapping
+    kernelGroupKey,          // the group key of the kernel's own work ("<key> is at " in the findings)
     securityFindingEnd,      // key + " is using " + share + this
     headlineStart,           // + level name + " (" + pct + ")..."
     insightPerformanceEnd,   // "The performance cores are doing the heavy lifting (" + pct + this

@@ -73,6 +73,10 @@ std::vector<ProcSample> sessionSamples()
         {2650, 1000, 1, "/usr/libexec/evolution-data-server/evolution-alarm-notify"},
         {2700, 1000, 6, "/usr/bin/python3"},
         {400, 0, 2, "/usr/lib/systemd/systemd-journald"},
+        // Kernel threads: the process source names them by the part before the slash.
+        {2, 0, 0, "kthreadd"},
+        {61, 0, 12, "kworker"},
+        {62, 0, 1, "ksoftirqd"},
     };
     std::vector<ProcSample> out;
     for (auto [pid, uid, cpu, exe] : rows) {
@@ -181,6 +185,7 @@ TEST(RunningAppsSession, GroupsOneApplicationPerEntryWithItsIcon)
         {"nm-applet", "", 1, ""},
         {"evolution-alarm-notify", "", 1, ""},
         {"systemd-journald", "", 1, ""},
+        {"Linux kernel", "", 3, ""},
     };
     EXPECT_EQ(groups.size(), std::size(want));
     auto apps = catalog->apps();
@@ -201,6 +206,10 @@ TEST(RunningAppsSession, GroupsOneApplicationPerEntryWithItsIcon)
     }
     const AppGroup& fx = *byKey["Firefox Web Browser"];
     EXPECT_DOUBLE_EQ(fx.cpu, 56);
+    const AppGroup& kernel = *byKey["Linux kernel"];
+    EXPECT_EQ(kernel.info().title, "Linux kernel (kernel threads)");
+    EXPECT_EQ(kernel.info().kind, Kind::core);
+    EXPECT_EQ(kernel.execNames, (std::set<std::string>{"ksoftirqd", "kthreadd", "kworker"}));
     EXPECT_EQ(fx.execNames, (std::set<std::string>{"crashhelper", "firefox"}));
     // A desktop application is an installed application.
     EXPECT_EQ(fx.info().kind, Kind::yourApp);

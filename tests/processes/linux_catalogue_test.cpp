@@ -55,7 +55,8 @@ TEST_P(LinuxLookup, PicksTheEntry)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, LinuxLookup,
-    ::testing::Values(Case{"kworker", "Linux kernel (kernel threads)", Kind::core},
+    ::testing::Values(Case{"Linux kernel", "Linux kernel (kernel threads)", Kind::core},
+                      Case{"kworker", "Linux kernel (kernel threads)", Kind::core},
                       Case{"kworker/u16:3-events_unbound", "Linux kernel (kernel threads)", Kind::core},
                       Case{"ksoftirqd/3", "Linux kernel (kernel threads)", Kind::core},
                       Case{"rcu_preempt", "Linux kernel (kernel threads)", Kind::core},

@@ -13,7 +13,7 @@ namespace {
 // Words and keys that only make sense on the other desktop.
 const std::regex otherPlatform(
     R"(\bmac\b|macos|\bapple\b|\bdock\b|finder|metal|spotlight|launchd|trustd|icloud|time machine|)"
-    R"(activity monitor|system settings|login items|xprotect)",
+    R"(activity monitor|system settings|login items|xprotect|kernel_task)",
     std::regex::icase);
 
 bool namesOtherPlatform(std::string_view s)
@@ -73,6 +73,7 @@ TEST(PlatformProfile, KeepsTheOriginalWordingAndItsLinuxSentence)
         {Wording::headlineStart, "Your Mac is ", "Your computer is "},
         {Wording::coreLockLabel, "Part of macOS. Don't quit it.", "Part of the system. Don't quit it."},
         {Wording::gpuScoreTitle, "GPU (Metal)", "GPU (OpenCL)"},
+        {Wording::kernelGroupKey, "kernel_task", "Linux kernel"},
         {Wording::kindMacOSLabel, "macOS service", "Linux service"},
         {Wording::insightEfficiencyEnd,
          " busy) while the performance cores rest \u2014 that's macOS saving power on background tasks.",

@@ -2,6 +2,7 @@
 
 #include "platform/text_file.h"
 #include "processes/pid_stat.h"
+#include "processes/platform_profile.h"
 
 #include <unistd.h>
 
@@ -48,14 +49,28 @@ std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
         if (auto it = cache_.find(key); it != cache_.end())
             return it->second;
     ProcessFacts f = readProcessFacts(root_, s.pid, s.uid == uid_);
-    if (f.exe.empty())
-        f.exe = s.path;
     std::optional<AppIdentity> out;
-    if (auto m = apps->identify(f); m && m->app->policy() == ActivationPolicy::regular)
-        out = AppIdentity{m->app->name, m->app->path};
+    if (f.exe.empty() && isKernelThread(s.pid)) {
+        out = AppIdentity{std::string(wording(Wording::kernelGroupKey)), {}};
+    } else {
+        if (f.exe.empty())
+            f.exe = s.path;
+        if (auto m = apps->identify(f); m && m->app->policy() == ActivationPolicy::regular)
+            out = AppIdentity{m->app->name, m->app->path};
+    }
     if (s.start != 0)
         cache_[key] = out;
     return out;
+}
+
+bool DesktopIdentity::isKernelThread(std::int32_t pid) const
+{
+    // kthreadd (pid 2) starts every kernel thread and nothing else.
+    if (pid == 2)
+        return true;
+    auto stat = readText(root_.proc(std::to_string(pid) + "/stat"), 4096);
+    auto st = stat ? parsePidStat(*stat) : std::nullopt;
+    return st && st->ppid == 2;
 }
 
 AppIdentityLookup DesktopIdentity::lookup(std::shared_ptr<DesktopIdentity> self)

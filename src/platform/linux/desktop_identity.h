@@ -19,6 +19,7 @@ ProcessFacts readProcessFacts(const SystemRoot& root, std::int32_t pid, bool wit
 // The identity lookup the grouping uses: a process of a regular desktop application is named
 // after the application and carries its desktop file. Background agents (autostart-only or
 // hidden entries) keep their executable names, so the catalogue still knows them by name.
+// The kernel's threads form one group, named as the platform profile names the kernel.
 class DesktopIdentity {
 public:
     DesktopIdentity(std::shared_ptr<DesktopCatalog> catalog, SystemRoot root, std::uint32_t uid);
@@ -29,6 +30,7 @@ public:
     static AppIdentityLookup lookup(std::shared_ptr<DesktopIdentity> self);
 
 private:
+    bool isKernelThread(std::int32_t pid) const;
     std::shared_ptr<DesktopCatalog> catalog_;
     SystemRoot root_;
     std::uint32_t uid_;
