@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace tarvolo {
 namespace {
 
@@ -145,6 +147,34 @@ TEST(AppScope, CgroupFileAndLaunchHints)
     EXPECT_FALSE(launchedDesktopFile("GIO_LAUNCHED_DESKTOP_FILE=x.desktop\0GIO_LAUNCHED_DESKTOP_FILE_PID=5"s, 5));
     EXPECT_FALSE(launchedDesktopFile("GIO_LAUNCHED_DESKTOP_FILE=/a\0GIO_LAUNCHED_DESKTOP_FILE_PID=5x"s, 5));
     EXPECT_FALSE(launchedDesktopFile("GIO_LAUNCHED_DESKTOP_FILE=/a\0GIO_LAUNCHED_DESKTOP_FILE_PID=0"s, 0));
+}
+
+} // namespace
+} // namespace tarvolo
+
+namespace tarvolo {
+namespace {
+
+TEST(DesktopEntry, SurvivesArbitraryBytes)
+{
+    // Desktop files come from anywhere on disk: nothing in them may crash the parsers.
+    std::mt19937 rng(7);
+    using namespace std::string_literals;
+    const std::string alphabet = "[]=;\\%\"\n\r\t @._-aZ0\xC3\xA9\xFF\0"s;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int n = static_cast<int>(rng() % 200);
+        for (int i = 0; i < n; ++i)
+            text += alphabet[rng() % alphabet.size()];
+        if (round % 2)
+            text = "[Desktop Entry]\nName" + text;
+        DesktopEntry e = DesktopEntry::parse(text);
+        (void)e.localized("Name", "de_DE.UTF-8@euro");
+        (void)e.list("Name");
+        (void)execProgram(text);
+        (void)appScopeOf(text);
+        (void)launchedDesktopFile(text, 5);
+    }
 }
 
 } // namespace
