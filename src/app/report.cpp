@@ -8,10 +8,12 @@
 #include "diagnosis/relief.h"
 #include "diagnosis/wording.h"
 #include "monitor/level.h"
+#include "platform/linux/desktop_identity.h"
 #include "platform/linux/linux_probes.h"
 #include "platform/linux/linux_running_apps.h"
 #include "platform/linux/procfs_source.h"
 #include "platform/linux/ps_source.h"
+#include "platform/linux/x11_windows.h"
 #include "platform/sys.h"
 
 #include <QJsonArray>
@@ -145,6 +147,8 @@ void diagnose(Reading& r, std::vector<AppGroup> groups, bool relief, const Syste
         LinuxRunningApps::Options o;
         o.root = root;
         o.uid = static_cast<std::uint32_t>(::getuid());
+        if (root.isLive())
+            o.windows = X11Windows::connect(); // which application is the focused one
         LinuxRunningApps apps(std::move(o));
         r.relief = Relief::candidates(s.groups, apps.list());
     }
@@ -325,8 +329,15 @@ int runReport(const ReportOptions& options, std::ostream& out, const std::functi
     r.loadAvg = probes.loadAvg();
     r.thermal = probes.thermal();
     std::vector<AppGroup> groups;
-    if (procs)
-        groups = AppGroup::build(procs->snapshot(), static_cast<std::uint32_t>(::getuid()));
+    if (procs) {
+        // Desktop applications are grouped under their names, as the window groups them; a
+        // captured machine's processes are never matched to this machine's applications.
+        const auto uid = static_cast<std::uint32_t>(::getuid());
+        auto identity = std::make_shared<DesktopIdentity>(
+            std::make_shared<DesktopCatalog>(options.root.isLive() ? XdgDirs::fromEnvironment() : XdgDirs{}),
+            options.root, uid);
+        groups = AppGroup::build(procs->snapshot(), uid, DesktopIdentity::lookup(identity));
+    }
     diagnose(r, std::move(groups), options.relief, options.root);
 
     if (options.json)

@@ -28,7 +28,7 @@ TEST(ReportApps, ListsTheCapturedMachinesGroups)
         keys << a.toObject()["key"].toString();
     EXPECT_TRUE(keys.contains("systemd"));
     EXPECT_TRUE(keys.contains("firefox"));
-    EXPECT_TRUE(keys.contains("kworker"));
+    EXPECT_TRUE(keys.contains("Linux kernel")); // the kernel's threads, one group
     for (const auto& a : apps) {
         QJsonObject g = a.toObject();
         EXPECT_EQ(g["processes"].toInt(), 1);
