@@ -66,13 +66,15 @@ std::vector<Finding> findings(const MonitorState& s, Time now)
                              str(wording(Wording::stuckFindingEnd)));
     }
 
-    auto kernel = std::find_if(s.groups.begin(), s.groups.end(), [](const AppGroup& g) { return g.key == "kernel_task"; });
+    // The kernel's own work is one group whose key the profile names ("Linux kernel", "kernel_task").
+    const std::string kernelKey = str(wording(Wording::kernelGroupKey));
+    auto kernel = std::find_if(s.groups.begin(), s.groups.end(), [&](const AppGroup& g) { return g.key == kernelKey; });
     if (kernel != s.groups.end() && kernel->cpu >= 40) {
         std::string cause = s.thermal >= Thermal::serious ? str(wording(Wording::kernelCauseHot))
                             : s.swap > kSwapMark         ? str(wording(Wording::kernelCauseSwap))
                                                          : "it is servicing heavy I/O or cooling the chip";
         out.emplace_back("thermometer.sun", NamedColor::orange,
-                         "kernel_task is at " + coreText(kernel->cpu) + ". That usually means " + cause +
+                         kernelKey + " is at " + coreText(kernel->cpu) + ". That usually means " + cause +
                              ". It is a symptom; fixing the other items calms it.");
     }
 

@@ -105,27 +105,27 @@ TEST(Findings, KernelFindingAndItsCause)
         std::vector<std::string> texts;
     };
     const std::string swapLine = "1.9 GB of memory has been pushed to disk (swap). Swapping costs CPU and makes "
-                                 "everything slower. Biggest memory users: kernel_task 0.0 GB.";
+                                 "everything slower. Biggest memory users: Linux kernel 0.0 GB.";
     const Case cases[] = {
         {39.9, Thermal::nominal, 0, {kAllClear8}},
         {40, Thermal::serious, 2e9,
-         {"kernel_task is at 40% of a core. That usually means the chip is hot and Linux is throttling it. It is a "
+         {"Linux kernel is at 40% of a core. That usually means the chip is hot and Linux is throttling it. It is a "
           "symptom; fixing the other items calms it.",
           swapLine}},
         {150, Thermal::critical, 0,
-         {"kernel_task is at 1.5 cores. That usually means the chip is hot and Linux is throttling it. It is a "
+         {"Linux kernel is at 1.5 cores. That usually means the chip is hot and Linux is throttling it. It is a "
           "symptom; fixing the other items calms it."}},
         {40, Thermal::fair, 2e9,
-         {"kernel_task is at 40% of a core. That usually means memory is full and Linux is swapping to disk. It is "
+         {"Linux kernel is at 40% of a core. That usually means memory is full and Linux is swapping to disk. It is "
           "a symptom; fixing the other items calms it.",
           swapLine}},
         {40, Thermal::fair, 1e9,
-         {"kernel_task is at 40% of a core. That usually means it is servicing heavy I/O or cooling the chip. It is "
+         {"Linux kernel is at 40% of a core. That usually means it is servicing heavy I/O or cooling the chip. It is "
           "a symptom; fixing the other items calms it."}},
     };
     for (const Case& c : cases) {
         MonitorState s = idleMachine(8);
-        s.groups = {group("kernel_task", c.cpu)};
+        s.groups = {group("Linux kernel", c.cpu)};
         s.thermal = c.thermal;
         s.swap = c.swap;
         EXPECT_EQ(texts(findings(s, kNow)), c.texts) << c.cpu;
@@ -135,7 +135,7 @@ TEST(Findings, KernelFindingAndItsCause)
 TEST(Findings, KernelMatchesTheExactKeyOnly)
 {
     MonitorState s = idleMachine(8);
-    s.groups = {group("Kernel_task", 90)};
+    s.groups = {group("linux kernel", 90)};
     EXPECT_EQ(texts(findings(s, kNow)), std::vector<std::string>{kAllClear8});
 }
 
@@ -253,7 +253,7 @@ TEST(Findings, RulesKeepTheirOrderAndEveryReadMakesNewIds)
     MonitorState s = idleMachine(2);
     s.load = {4, 0, 0};
     s.swap = 3 * kGB;
-    s.groups = {group("kernel_task", 60), group("Norton", 50), group("tarvolo", 20), group("trustd", 60, "/usr/libexec/trustd")};
+    s.groups = {group("Linux kernel", 60), group("Norton", 50), group("tarvolo", 20), group("trustd", 60, "/usr/libexec/trustd")};
     s.hotSince = {{"trustd", kNow - 200}};
     auto f = findings(s, kNow);
     std::vector<std::string> icons;
