@@ -4,13 +4,17 @@
 
 namespace tarvolo::test {
 
+// Never destroyed: a static QApplication would be torn down at exit after Qt's own thread
+// storage, and crash there.
 inline QApplication& widgetsApp()
 {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return *existing;
     static int argc = 1;
     static char name[] = "tarvolo-widget-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 } // namespace tarvolo::test
