@@ -106,6 +106,7 @@ TEST(LaunchTask, ExpandsTheBusiestOtherAppFromHalfACore)
     EXPECT_EQ(LaunchTask::groupToExpand({group("firefox", 49.9), group("make", 90)}), std::nullopt);
     EXPECT_EQ(LaunchTask::groupToExpand({}), std::nullopt);
     auto self = group("tarvolo", 300);
-    if (self.info().kind == Kind::thisApp)
+    if (self.info().kind == Kind::thisApp) {
         EXPECT_EQ(LaunchTask::groupToExpand({self, group("make", 80)}), "make");
+    }
 }

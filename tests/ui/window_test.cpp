@@ -3,6 +3,7 @@
 #include "ui/gauge_view.h"
 #include "ui/header_view.h"
 #include "ui/history_card.h"
+#include "ui/history_chart_view.h"
 #include "ui/level_bar.h"
 #include "ui/pressure_card.h"
 #include "ui/right_now_card.h"
@@ -13,14 +14,10 @@
 
 #include "ui/window_rig.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QProgressBar>
-#include <QLineSeries>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -175,42 +172,52 @@ TEST(Window, HistoryTitleAndDomainFollowTheInterval)
     WindowRig r;
     auto* history = r.window->history();
     auto* refresh = r.window->header()->refreshControl();
+    for (int i = 0; i < 30; ++i)
+        r.tick(std::vector<double>(8, 0.25));
     struct Case {
         int segment;
         const char* title;
-        double xMin;
-        double stride;
-    } cases[] = {{0, "Last 2 minutes", -120, 20}, {1, "Last 4 minutes", -240, 60}, {2, "Last 10 minutes", -600, 120}};
+        int xMin;
+        int stride;
+        double oldest;
+    } cases[] = {{0, "Last 2 minutes", -120, 20, -30},
+                 {1, "Last 4 minutes", -240, 60, -60},
+                 {2, "Last 10 minutes", -600, 120, -150}};
     for (const auto& c : cases) {
         click(refresh, c.segment);
         EXPECT_EQ(history->title(), c.title);
-        EXPECT_EQ(history->xAxis()->min(), c.xMin);
-        EXPECT_EQ(history->xAxis()->max(), 0);
-        EXPECT_EQ(history->xAxis()->tickInterval(), c.stride);
+        EXPECT_EQ(history->chart()->xMin(), c.xMin);
+        EXPECT_EQ(history->chart()->xStride(), c.stride);
+        // Stored samples are re-spaced at once.
+        EXPECT_EQ(history->chart()->series(0).first().x(), c.oldest);
     }
-    EXPECT_EQ(history->yAxis()->min(), 0);
-    EXPECT_EQ(history->yAxis()->max(), 100);
 }
 
-TEST(Window, HistoryChartUpdatesItsSeriesInPlace)
+TEST(Window, HistoryChartRefillsItsLinesEachTick)
 {
     WindowRig r;
-    auto* history = r.window->history();
-    QLineSeries* total = history->total();
-    auto seriesBefore = history->view()->chart()->series();
-    EXPECT_EQ(total->count(), 0);
+    auto* chart = r.window->history()->chart();
+    EXPECT_TRUE(chart->series(0).isEmpty()); // before the first sample: rules, axes and legend only
     for (int i = 0; i < 30; ++i)
-        r.tick(std::vector<double>(8, 0.25));
-    EXPECT_EQ(history->total(), total);
-    EXPECT_EQ(history->view()->chart()->series(), seriesBefore);
-    ASSERT_EQ(total->count(), 30);
-    EXPECT_EQ(total->at(0).x(), -60);
-    EXPECT_EQ(total->at(29).x(), -2);
-    EXPECT_DOUBLE_EQ(total->at(29).y(), 25);
-    EXPECT_EQ(history->eff()->count(), 30);
-    EXPECT_EQ(total->name(), "Total");
-    EXPECT_EQ(history->perf()->name(), "Performance cores");
-    EXPECT_EQ(history->eff()->name(), "Efficiency cores");
+        r.tick({0.1, 0.1, 0.1, 0.1, 0.5, 0.5, 0.5, 0.5});
+    const QPolygonF& total = chart->series(0);
+    ASSERT_EQ(total.size(), 30);
+    EXPECT_EQ(total.first().x(), -60);
+    EXPECT_EQ(total.last().x(), -2);
+    EXPECT_DOUBLE_EQ(total.last().y(), 30);
+    EXPECT_DOUBLE_EQ(chart->series(1).last().y(), 50); // performance cores
+    EXPECT_DOUBLE_EQ(chart->series(2).last().y(), 10); // efficiency cores
+    EXPECT_EQ(HistoryChartView::seriesName(0), "Total");
+    EXPECT_EQ(HistoryChartView::seriesName(1), "Performance cores");
+    EXPECT_EQ(HistoryChartView::seriesName(2), "Efficiency cores");
+    // The buffers are refilled in place once the history is full.
+    for (int i = 0; i < 120; ++i)
+        r.tick(std::vector<double>(8, 0.2));
+    const QPointF* buffer = chart->series(0).constData();
+    r.tick(std::vector<double>(8, 0.9));
+    EXPECT_EQ(chart->series(0).constData(), buffer);
+    EXPECT_EQ(chart->series(0).size(), 120);
+    EXPECT_DOUBLE_EQ(chart->series(0).last().y(), 90);
 }
 
 TEST(Window, CannotBeResizedBelowTheMinimum)
