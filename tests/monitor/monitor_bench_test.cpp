@@ -1,8 +1,7 @@
 #include "bench/scores.h"
 #include "monitor/monitor.h"
 
-#include "support/fake_probes.h"
-#include "support/qt_app.h"
+#include "support/monitor_rig.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -12,7 +11,6 @@
 #include <atomic>
 
 using namespace tarvolo;
-using tarvolo::test::FakeProbes;
 
 namespace {
 
@@ -29,53 +27,23 @@ Scores result()
     return s;
 }
 
-// A monitor on scripted probes and a hand-stepped work queue, with a benchmark that returns
-// at once and counts its runs.
-struct BenchRig {
-    explicit BenchRig(std::map<std::string, std::string> settings = {},
-                      std::shared_ptr<WorkQueue> queue = nullptr)
+// A monitor on fakes with a benchmark that returns at once and counts its runs.
+struct BenchRig : test::MonitorRig {
+    explicit BenchRig(std::map<std::string, std::string> settings = {}, std::shared_ptr<WorkQueue> queue = nullptr)
     {
-        auto p = std::make_unique<FakeProbes>();
-        probes = p.get();
-        auto s = std::make_unique<MemorySettings>();
-        s->values = std::move(settings);
-        store = s.get();
-        Monitor::Deps d;
-        d.probes = std::move(p);
-        d.settings = std::move(s);
-        d.clock = std::make_shared<FakeClock>();
-        d.work = queue ? queue : work;
-        d.windows = windows;
-        d.startTimer = false;
-        d.benchmark = [this] {
+        Options o;
+        o.settings = std::move(settings);
+        o.queue = std::move(queue);
+        o.benchmark = [this] {
             ++benchRuns;
             stressOnDuringRun = monitor && monitor->stress().on();
             return result();
         };
-        monitor = std::make_unique<Monitor>(std::move(d));
-    }
-    ~BenchRig()
-    {
-        // Jobs that never ran hold the queue they post to; drop them so nothing is left behind.
-        monitor.reset();
-        work->jobs.clear();
-        work->posts.clear();
-        work->delayed.clear();
-    }
-    const MonitorState& s() const { return monitor->state(); }
-    void tick(std::vector<double> sample)
-    {
-        probes->queue.push_back(std::move(sample));
-        monitor->update();
+        build(std::move(o));
     }
 
-    FakeProbes* probes = nullptr;
-    MemorySettings* store = nullptr;
-    std::shared_ptr<ManualWorkQueue> work = std::make_shared<ManualWorkQueue>();
-    std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
     std::atomic<int> benchRuns{0};
     std::atomic<bool> stressOnDuringRun{false};
-    std::unique_ptr<Monitor> monitor;
 };
 
 } // namespace

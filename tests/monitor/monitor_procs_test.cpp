@@ -1,14 +1,12 @@
 #include "monitor/monitor.h"
 
-#include "support/fake_probes.h"
-#include "support/qt_app.h"
+#include "support/monitor_rig.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
 
 using namespace tarvolo;
-using tarvolo::test::FakeProbes;
 
 namespace {
 
@@ -27,29 +25,17 @@ ProcSample row(std::int32_t pid, double cpu, std::string path, std::uint32_t uid
 }
 
 // A monitor whose process list, actions, clock and background work the test drives.
-struct ProcRig {
+struct ProcRig : test::MonitorRig {
     ProcRig()
     {
-        test::qtApp();
-        auto p = std::make_unique<FakeProbes>();
-        probes = p.get();
-        auto a = std::make_unique<RecordingActions>();
-        actions = a.get();
-        Monitor::Deps d;
-        d.probes = std::move(p);
-        d.clock = clock;
-        d.work = work;
-        d.startTimer = false;
-        d.procs = source;
-        d.actions = std::move(a);
-        d.uid = me;
-        monitor = std::make_unique<Monitor>(std::move(d));
+        Options o;
+        o.uid = me;
+        build(std::move(o));
     }
-    const MonitorState& s() const { return monitor->state(); }
     // Runs the refresh that construction (or an action) started, publishing `rows`.
     void publish(std::vector<ProcSample> rows)
     {
-        source->push(std::move(rows));
+        procs->push(std::move(rows));
         work->runAll();
     }
     const AppGroup& group(const std::string& key)
@@ -59,13 +45,6 @@ struct ProcRig {
                 return g;
         throw std::runtime_error("no group " + key);
     }
-
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<ManualWorkQueue> work = std::make_shared<ManualWorkQueue>();
-    std::shared_ptr<FakeProcessSource> source = std::make_shared<FakeProcessSource>();
-    FakeProbes* probes = nullptr;
-    RecordingActions* actions = nullptr;
-    std::unique_ptr<Monitor> monitor;
 };
 
 TEST(MonitorProcs, ConstructionStartsOneRefreshAndASecondCallIsDropped)
@@ -79,7 +58,7 @@ TEST(MonitorProcs, ConstructionStartsOneRefreshAndASecondCallIsDropped)
     int published = 0;
     QObject::connect(r.monitor.get(), &Monitor::procsChanged, [&] { ++published; });
     r.publish({row(10, 70, "/usr/bin/busy"), row(11, 1, "/usr/bin/calm")});
-    EXPECT_EQ(r.source->calls, 1);
+    EXPECT_EQ(r.procs->calls, 1);
     EXPECT_EQ(published, 1);
     EXPECT_FALSE(r.s().procBusy);
     ASSERT_EQ(r.s().groups.size(), 2u);
@@ -124,7 +103,7 @@ TEST(MonitorProcs, HotGroupBecomesStuckAfterTwoMinutes)
 TEST(MonitorProcs, DestroyedMonitorReceivesNothing)
 {
     ProcRig r;
-    r.source->push({row(1, 1, "/x")});
+    r.procs->push({row(1, 1, "/x")});
     // The snapshot runs and posts its result, but the monitor is gone before the post runs.
     auto job = std::move(r.work->jobs.front());
     r.work->jobs.clear();
@@ -139,7 +118,7 @@ TEST(MonitorProcs, JobQueuedBeforeDestructionNeverRuns)
     ProcRig r;
     r.monitor.reset();
     r.work->runAll();
-    EXPECT_EQ(r.source->calls, 0);
+    EXPECT_EQ(r.procs->calls, 0);
 }
 
 TEST(MonitorProcs, ToggleThrottleTwiceRestores)

@@ -1,40 +1,22 @@
 #include "monitor/monitor.h"
 
-#include "support/fake_probes.h"
-#include "support/qt_app.h"
+#include "support/monitor_rig.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvolo;
-using tarvolo::test::FakeProbes;
 
 namespace {
 
 // A monitor on a steady scripted load, a fake clock and hand-run delayed work.
-struct ReliefRig {
+struct ReliefRig : test::MonitorRig {
     explicit ReliefRig(std::map<std::string, std::string> settings = {})
     {
-        auto p = std::make_unique<FakeProbes>(0, 4);
-        probes = p.get();
-        auto st = std::make_unique<MemorySettings>();
-        st->values = std::move(settings);
-        store = st.get();
-        Monitor::Deps d;
-        d.probes = std::move(p);
-        d.settings = std::move(st);
-        d.clock = clock;
-        d.work = work;
-        d.windows = windows;
-        d.startTimer = false;
-        d.procs = procs;
-        auto a = std::make_unique<RecordingActions>();
-        actions = a.get();
-        d.actions = std::move(a);
-        d.uid = 1000;
-        d.apps = apps;
-        monitor = std::make_unique<Monitor>(std::move(d));
+        Options o;
+        o.perf = 4;
+        o.settings = std::move(settings);
+        build(std::move(o));
     }
-    const MonitorState& s() const { return monitor->state(); }
     void load(double x) { probes->steady.assign(4, x); }
     // One tick `seconds` after the previous one.
     void tick(double seconds = 1)
@@ -43,16 +25,6 @@ struct ReliefRig {
         monitor->update();
         work->runAll(); // process refreshes finish at once
     }
-
-    FakeProbes* probes = nullptr;
-    MemorySettings* store = nullptr;
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<ManualWorkQueue> work = std::make_shared<ManualWorkQueue>();
-    std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
-    std::shared_ptr<FakeProcessSource> procs = std::make_shared<FakeProcessSource>();
-    std::shared_ptr<FakeRunningApps> apps = std::make_shared<FakeRunningApps>();
-    RecordingActions* actions = nullptr;
-    std::unique_ptr<Monitor> monitor;
 };
 
 RunningApp runningApp(std::string id, std::string name)

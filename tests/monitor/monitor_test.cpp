@@ -1,50 +1,20 @@
 #include "monitor/level.h"
 #include "monitor/monitor.h"
 
-#include "support/fake_probes.h"
-#include "support/qt_app.h"
+#include "support/monitor_rig.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvolo;
-using tarvolo::test::FakeProbes;
 
 namespace {
 
-// A monitor on scripted probes, a fake clock and a hand-stepped work queue.
-struct Rig {
+struct Rig : test::MonitorRig {
     explicit Rig(int eff = 0, int perf = 0, std::map<std::string, std::string> settings = {}, bool timer = false)
     {
-        auto p = std::make_unique<FakeProbes>(eff, perf);
-        probes = p.get();
-        auto s = std::make_unique<MemorySettings>();
-        s->values = std::move(settings);
-        store = s.get();
-        Monitor::Deps d;
-        d.probes = std::move(p);
-        d.settings = std::move(s);
-        d.clock = clock;
-        d.work = work;
-        d.windows = windows;
-        d.startTimer = timer; // a real timer never fires here: no event loop runs
-        d.procs = std::make_shared<FakeProcessSource>();
-        d.actions = std::make_unique<RecordingActions>();
-        monitor = std::make_unique<Monitor>(std::move(d));
+        build({eff, perf, std::move(settings), timer});
         work->runAll(); // finishes the process snapshot that construction starts
     }
-    const MonitorState& s() const { return monitor->state(); }
-    void tick(std::vector<double> sample)
-    {
-        probes->queue.push_back(std::move(sample));
-        monitor->update();
-    }
-
-    FakeProbes* probes = nullptr;
-    MemorySettings* store = nullptr;
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<ManualWorkQueue> work = std::make_shared<ManualWorkQueue>();
-    std::shared_ptr<FakeWindows> windows = std::make_shared<FakeWindows>();
-    std::unique_ptr<Monitor> monitor;
 };
 
 } // namespace
