@@ -2,6 +2,7 @@
 
 #include "monitor/monitor.h"
 #include "ui/core_bar.h"
+#include "ui/flow_layout.h"
 #include "ui/tone_label.h"
 
 #include <QHBoxLayout>
@@ -10,15 +11,13 @@
 namespace tarvolo {
 
 namespace {
-QVBoxLayout* column(const QString& caption, NamedColor tint, QHBoxLayout* bars, QWidget* parent)
+QVBoxLayout* column(const QString& caption, NamedColor tint, FlowLayout* bars, QWidget* parent)
 {
     auto* col = new QVBoxLayout;
     col->setSpacing(6);
     auto* label = new ToneLabel(caption, tint, parent);
     label->setFont(Theme::font(Theme::Font::caption));
     col->addWidget(label);
-    bars->setSpacing(10);
-    bars->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     col->addLayout(bars);
     col->addStretch(1);
     return col;
@@ -29,12 +28,13 @@ CoresCard::CoresCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Every c
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(24);
-    effRow_ = new QHBoxLayout;
-    perfRow_ = new QHBoxLayout;
+    effRow_ = new FlowLayout(10);
+    perfRow_ = new FlowLayout(10);
+    // The efficiency column keeps its caption's width; the performance column takes the rest
+    // and wraps its bars when they do not fit.
     row->addLayout(column(QStringLiteral("Efficiency (E) \u2014 slow, sips power"), NamedColor::teal, effRow_, this));
     row->addLayout(
-        column(QStringLiteral("Performance (P) \u2014 fast, power hungry"), NamedColor::pink, perfRow_, this));
-    row->addStretch(1);
+        column(QStringLiteral("Performance (P) \u2014 fast, power hungry"), NamedColor::pink, perfRow_, this), 1);
     content()->addLayout(row);
     connect(&m_, &Monitor::sampled, this, &CoresCard::refresh);
     refresh();

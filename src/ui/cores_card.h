@@ -3,11 +3,11 @@
 
 #include <vector>
 
-class QHBoxLayout;
 
 namespace tarvolo {
 
 class CoreBar;
+class FlowLayout;
 class Monitor;
 class ToneLabel;
 
@@ -24,8 +24,8 @@ public:
 private:
     void rebuild(int effCount, int perfCount);
     Monitor& m_;
-    QHBoxLayout* effRow_;
-    QHBoxLayout* perfRow_;
+    FlowLayout* effRow_;
+    FlowLayout* perfRow_;
     std::vector<CoreBar*> eff_;
     std::vector<CoreBar*> perf_;
 };

@@ -30,9 +30,12 @@ HeaderView::HeaderView(Monitor& m, AppearanceSetting& appearance, const MachineI
                           Theme::Style::secondary, this);
     line_->setFont(Theme::font(Theme::Font::body));
     line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long processor name wraps rather than push the controls off a narrow window.
+    line_->setWordWrap(true);
+    line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    line_->setMinimumWidth(160);
     names->addWidget(line_);
-    row->addLayout(names);
-    row->addStretch(1);
+    row->addLayout(names, 1);
 
     auto* refreshLabel = new ToneLabel(QStringLiteral("Refresh"), Theme::Style::primary, this);
     refreshLabel->setFont(Theme::font(Theme::Font::body));

@@ -17,6 +17,8 @@
 #include <QProgressBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,6 +95,21 @@ TEST(Window, WithoutClustersTheEfficiencyColumnIsEmpty)
     r.tick({0.5, 0.5, 0.5, 0.5});
     EXPECT_TRUE(r.window->cores()->effBars().empty());
     EXPECT_EQ(r.window->cores()->perfBars().size(), 4u);
+}
+
+TEST(Window, ManyCoresWrapInsteadOfWideningTheWindow)
+{
+    WindowRig r(8, 24);
+    r.tick(std::vector<double>(32, 0.5));
+    ASSERT_EQ(r.window->cores()->perfBars().size(), 24u);
+    r.window->resize(960, 700);
+    r.window->show();
+    QApplication::processEvents();
+    auto* scroll = qobject_cast<QScrollArea*>(r.window->centralWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    const auto& bars = r.window->cores()->perfBars();
+    EXPECT_GT(bars.back()->y(), bars.front()->y()); // on a later row
 }
 
 TEST(Window, ThermalBadgeFollowsTheMonitor)
