@@ -1,5 +1,6 @@
 #pragma once
 // A main window on scripted probes, in-memory settings and a hand-stepped work queue.
+#include "platform/actions.h"
 #include "platform/process_source.h"
 #include "ui/main_window.h"
 
@@ -31,6 +32,10 @@ struct WindowRig {
         procs = src;
         d.monitor.procs = src;
         d.monitor.uid = 1000;
+        // Widget tests never act on a real process: every action is only recorded.
+        auto a = std::make_unique<RecordingActions>();
+        actions = a.get();
+        d.monitor.actions = std::move(a);
         d.settings = settings;
         d.machine = MachineInfo{"Test CPU", "Test Model", 16.0 * 1024 * 1024 * 1024, eff + perf};
         window = std::make_unique<MainWindow>(std::move(d));
@@ -46,6 +51,7 @@ struct WindowRig {
     void publishProcs() { work->runAll(); }
 
     FakeProbes* probes = nullptr;
+    RecordingActions* actions = nullptr;
     std::shared_ptr<FakeProcessSource> procs;
     MemorySettings* monitorSettings = nullptr;
     std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();

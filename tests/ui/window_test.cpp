@@ -278,6 +278,22 @@ TEST(Window, PendingRunsOnlyOnTheConfirmingButton)
     EXPECT_EQ(runs, 1);
 }
 
+TEST(Window, FailedRestartShowsTheAlertUntilDismissed)
+{
+    WindowRig r;
+    r.actions->restartAnswer = "The administrator password was not accepted.";
+    r.m().restart({});
+    QMessageBox* alert = r.window->errorAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->windowTitle(), "Couldn't restart");
+    EXPECT_EQ(alert->informativeText(), "The administrator password was not accepted.");
+    ASSERT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().first()->text(), "OK");
+    alert->buttons().first()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(r.m().state().lastError);
+}
+
 TEST(Window, ScrollTargetsScrollTwiceAndIgnoreUnknownNames)
 {
     WindowRig r;
