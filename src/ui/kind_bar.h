@@ -1,0 +1,41 @@
+#pragma once
+#include "processes/kind.h"
+
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+class QHBoxLayout;
+
+namespace tarvolo {
+
+class Monitor;
+class ToneLabel;
+
+// How the load divides among the kinds of software: a stacked bar in the kinds' colours and a
+// legend of the five largest.
+class KindBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit KindBar(Monitor& m, QWidget* parent = nullptr);
+    void refresh();
+
+    const std::vector<std::pair<Kind, double>>& entries() const { return entries_; }
+    // The legend's texts as shown.
+    std::vector<QString> legendTexts() const;
+    // Segment widths at the bar's current width.
+    std::vector<double> segmentWidths() const;
+
+private:
+    class Strip;
+    class Dot;
+    Monitor& m_;
+    Strip* strip_;
+    QWidget* legend_;
+    QHBoxLayout* legendRow_;
+    std::vector<std::pair<Kind, double>> entries_;
+    std::vector<ToneLabel*> legendLabels_;
+};
+
+} // namespace tarvolo

@@ -1,0 +1,22 @@
+#include "ui/process_cards.h"
+
+#include "ui/apps_card.h"
+#include "ui/diagnosis_card.h"
+#include "ui/main_window.h"
+
+namespace tarvolo {
+
+ProcessCards ProcessCards::install(MainWindow& window, int activeCores)
+{
+    MainWindow* w = &window;
+    auto present = [w](Pending p) { w->present(std::move(p)); };
+    ProcessCards cards;
+    cards.diagnosis = new DiagnosisCard(window.monitor(), present, [w](const std::string& id) { w->scrollTo(id); });
+    window.setBlock(MainWindow::Block::diagnosis, cards.diagnosis);
+    cards.apps = new AppsCard(window.monitor(), activeCores, present);
+    window.setBlock(MainWindow::Block::apps, cards.apps);
+    window.setExpandApp([apps = cards.apps](const std::string& key) { apps->expand(key); });
+    return cards;
+}
+
+} // namespace tarvolo
