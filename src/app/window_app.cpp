@@ -10,7 +10,11 @@
 #include "platform/process_source.h"
 #include "platform/qt_settings_store.h"
 #include "ui/appearance_setting.h"
+#include "ui/explain_card.h"
 #include "ui/main_window.h"
+#include "ui/relief_sheet.h"
+#include "ui/score_card.h"
+#include "ui/stress_card.h"
 #include "ui/process_cards.h"
 
 #include <QApplication>
@@ -45,13 +49,19 @@ int runWindow(const CommandLine& cl)
     d.monitor.windows = windows;
     d.monitor.procs = makeProcessSource(cl.processSource, root);
     d.settings = settings;
-    d.machine = MachineInfo::read(root);
+    const MachineInfo machine = MachineInfo::read(root);
+    d.machine = machine;
     d.launch = launchSettings(*settings, cl);
 
     const int activeCores = d.machine.processors;
     MainWindow window(std::move(d));
     ProcessCards::install(window, activeCores);
     windows->setWindow(&window);
+    Monitor& m = window.monitor();
+    window.setBlock(MainWindow::Block::score, new ScoreCard(m));
+    window.setBlock(MainWindow::Block::stress, new StressCard(m));
+    window.setBlock(MainWindow::Block::explain, new ExplainCard(m, machine.chip, machine.processors));
+    window.setReliefSheet([&m](QWidget* parent) { return new ReliefSheet(m, parent); });
     appearance.follow(window.appearance());
     addAppearanceMenu(window, window.appearance());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -40,6 +40,7 @@ constexpr Entry kTable[] = {
     {"hammer.fill", 0xF5B7},                 // wrench
     {"hare", 0xF46E},                        // run
     {"hourglass", 0xF51F},                   // timer-sand
+    {"leaf", 0xF32A},                        // leaf
     {"lightbulb", 0xF335},                   // lightbulb
     {"lock.fill", 0xF33E},                   // lock
     {"memorychip", 0xF35B},                  // memory

@@ -1,0 +1,47 @@
+#pragma once
+#include "diagnosis/relief_item.h"
+#include "monitor/level.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvolo::ReliefText {
+
+// The relief sheet's texts and states, kept apart from its widgets.
+
+// "…under heavy load" from 0.6 (the heavy and maxed levels) on the last whole-machine load;
+// the plain title below it and before the first sample.
+std::string title(const std::vector<double>& total);
+// "CPU is at 46%. Close what you don't need right now. …"
+std::string subtitle(double now);
+
+std::string badge(ReliefItem::Kind k);
+NamedColor badgeColor(ReliefItem::Kind k);
+
+// The outcome counts as done once it begins with "Done"; before that it is the progress text.
+bool isDone(std::string_view result);
+std::string_view resultSymbol(std::string_view result);
+
+int selectedCount(const std::vector<ReliefItem>& items);
+// "Close 3 selected"; "Close selected" with nothing ticked.
+std::string closeLabel(int selected);
+bool closeEnabled(int selected);
+
+// The row's figures: "12% CPU", "340 MB".
+std::string cpuText(double cpu);
+std::string memText(double memMB);
+
+// The list's rebuild rule: new snapshots replace the proposals until the user changed a tick or
+// an outcome is being shown.
+bool followsSnapshots(bool touched, bool hasResult);
+
+// What is left after the close button: the unticked items, in their order.
+std::vector<ReliefItem> remaining(const std::vector<ReliefItem>& items);
+
+inline constexpr std::string_view nothingToClose = "Nothing to close. Only essential apps are open.";
+inline constexpr std::string_view footer =
+    "Apps close normally: you'll be asked to save unsaved work. Browsers reopen your tabs next time.";
+inline constexpr std::string_view notNow = "Not now";
+
+} // namespace tarvolo::ReliefText

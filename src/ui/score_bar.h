@@ -1,0 +1,39 @@
+#pragma once
+#include "monitor/level.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string_view>
+
+namespace tarvolo {
+
+class IconLabel;
+class ToneLabel;
+
+// One hardware score: its title with an icon, a capsule bar full at `max` and never longer, and
+// the number.
+class ScoreBar : public QWidget {
+    Q_OBJECT
+public:
+    ScoreBar(const QString& title, std::string_view symbol, std::int64_t max, NamedColor color,
+             QWidget* parent = nullptr);
+    void setValue(std::int64_t value);
+    std::int64_t value() const { return value_; }
+    QString valueText() const;
+    QString title() const;
+    double fraction() const; // how much of the track is filled
+    // The filled capsule's width within the track, in pixels (for tests and painting).
+    int fillWidth() const;
+
+private:
+    class Track;
+    IconLabel* title_;
+    Track* track_;
+    ToneLabel* number_;
+    std::int64_t value_ = 0;
+    std::int64_t max_;
+    NamedColor color_;
+};
+
+} // namespace tarvolo

@@ -1,0 +1,25 @@
+#pragma once
+#include <QWidget>
+
+class QTimer;
+
+namespace tarvolo {
+
+// A small indeterminate progress indicator: an arc that turns while the widget is shown.
+class Spinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit Spinner(QWidget* parent = nullptr);
+    bool spinning() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    QTimer* timer_;
+    int angle_ = 0;
+};
+
+} // namespace tarvolo
