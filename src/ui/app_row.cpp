@@ -46,6 +46,8 @@ RowHeader::RowHeader(QWidget* parent) : QAbstractButton(parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The labels on it draw in their own tones, not in the button text colour.
+    setBackgroundRole(QPalette::Window);
 }
 
 void RowHeader::paintEvent(QPaintEvent*)
@@ -236,7 +238,11 @@ QString AppRow::countText() const { return counts_->text(); }
 QString AppRow::busyText() const { return busy_->isHidden() ? QString() : busy_->text(); }
 bool AppRow::slowedShown() const { return !slowed_->isHidden(); }
 QString AppRow::shareText() const { return share_->text(); }
-bool AppRow::shareRed() const { return share_->tone() == Tone(NamedColor::red); }
+bool AppRow::shareRed() const
+{
+    // The colour the label is drawn in, not just the tone asked for.
+    return share_->palette().color(share_->foregroundRole()) == Theme::named(NamedColor::red, palette());
+}
 double AppRow::barFill() const { return AppRowText::barFraction(bar_->cpu()); }
 QString AppRow::titleText() const { return title_ && !title_->isHidden() ? title_->text() : QString(); }
 QString AppRow::whyText() const { return why_ ? why_->label()->text() : QString(); }
