@@ -1,0 +1,409 @@
+// End to end under Xvfb with a window manager: the program starts with --show-relief next to two
+// small windowed programs this test starts; the sheet lists both; the test ticks only one of them
+// and presses Return; that one is closed politely (it exits on the window manager's close request)
+// and ten seconds later the outcome replaces the progress text. The other keeps running.
+//
+// The program runs in a child: this test binary started again with TARVOLO_TEST_RELIEF, which
+// composes the real window (runWindow) on the Xvfb display and reports what the sheet shows.
+#if __has_include(<xcb/xcb.h>)
+#include "app/command_line.h"
+#include "app/window_app.h"
+#include "platform/system_root.h"
+#include "ui/relief_row.h"
+#include "ui/relief_sheet.h"
+
+#include "support/fixture_tree.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tarvolo {
+namespace {
+
+// --- child 1: a window that closes when the window manager asks it to ---
+
+int runPoliteWindow()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 3;
+    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_window_t w = xcb_generate_id(c);
+    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 10, 10, 160, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      s->root_visual, XCB_CW_EVENT_MASK, &events);
+    auto atom = [&](const char* n) {
+        auto* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(n)), n), nullptr);
+        xcb_atom_t a = r ? r->atom : 0;
+        std::free(r);
+        return a;
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS"), del = atom("WM_DELETE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &del);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    bool mapped = false;
+    for (;;) {
+        xcb_generic_event_t* e = xcb_poll_for_event(c);
+        if (!e) {
+            if (xcb_connection_has_error(c))
+                return 4;
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            if (::poll(&p, 1, 500) == 0 && !mapped) { // a window manager still starting can miss the map
+                xcb_map_window(c, w);
+                xcb_flush(c);
+            }
+            continue;
+        }
+        const auto type = e->response_type & 0x7f;
+        mapped = mapped || type == XCB_MAP_NOTIFY;
+        const bool closeAsked =
+            type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(e)->data.data32[0] == del;
+        std::free(e);
+        if (closeAsked) {
+            xcb_disconnect(c);
+            return 0;
+        }
+    }
+}
+
+// --- child 2: the program's window; ticks only TARVOLO_TEST_CLOSE_ID, presses Return, reports ---
+
+int runProgram(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarvolo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
+    const std::string target = std::getenv("TARVOLO_TEST_CLOSE_ID");
+    const std::string others = std::getenv("TARVOLO_TEST_OTHER_ID");
+    QElapsedTimer clock;
+    clock.start();
+    QTimer poll;
+    bool pressed = false;
+    qint64 pressedAt = 0;
+    std::string progress;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ReliefSheet* sheet = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<ReliefSheet*>(w); s && s->isVisible())
+                sheet = s;
+        if (clock.elapsed() > 45000) {
+            std::printf("timeout\n");
+            QApplication::exit(5);
+            return;
+        }
+        if (!sheet)
+            return;
+        if (!pressed) {
+            // Wait until the sheet lists both of the test's windows.
+            bool seenTarget = false, seenOther = false;
+            for (ReliefRow* r : sheet->rows()) {
+                seenTarget = seenTarget || r->id() == target;
+                seenOther = seenOther || r->id() == others;
+            }
+            if (!seenTarget || !seenOther)
+                return;
+            // Only the test's own window is ticked: nothing else on this machine is closed.
+            for (ReliefRow* r : sheet->rows()) {
+                std::printf("row %s\n", r->id().c_str());
+                if (r->ticked() != (r->id() == target))
+                    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->width() / 2, r->height() / 2));
+            }
+            std::printf("button %s\n", qPrintable(sheet->closeButton()->text()));
+            QTest::keyClick(sheet, Qt::Key_Return);
+            pressed = true;
+            pressedAt = clock.elapsed();
+            progress = sheet->resultText().toStdString();
+            std::printf("progress %s\n", progress.c_str());
+            std::fflush(stdout);
+            return;
+        }
+        const std::string now = sheet->resultText().toStdString();
+        if (now != progress) {
+            std::printf("outcome %.1f %s\n", (clock.elapsed() - pressedAt) / 1000.0, now.c_str());
+            for (ReliefRow* r : sheet->rows())
+                std::printf("left %s\n", r->id().c_str());
+            std::fflush(stdout);
+            QApplication::exit(0);
+        }
+    });
+    poll.start(100);
+    CommandLine cl;
+    cl.showRelief = true;
+    return runWindow(cl);
+}
+
+const int childHook = [] {
+    if (std::getenv("TARVOLO_TEST_WINDOW"))
+        std::_Exit(runPoliteWindow());
+    if (std::getenv("TARVOLO_TEST_RELIEF")) {
+        static int argc = 1;
+        static char name[] = "tarvolo";
+        static char* argv[] = {name, nullptr};
+        std::fflush(stdout);
+        std::_Exit(runProgram(argc, argv));
+    }
+    return 0;
+}();
+
+// --- the test's own children, and only those ---
+
+bool waitFor(const std::function<bool()>& ok, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (ok())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ok();
+}
+
+// True once the child has ended (and was reaped, so its pid is never signalled again).
+bool ended(pid_t& pid, double seconds)
+{
+    if (pid <= 0)
+        return true;
+    return waitFor(
+        [&] {
+            if (::waitpid(pid, nullptr, WNOHANG) != pid)
+                return false;
+            pid = 0;
+            return true;
+        },
+        seconds);
+}
+
+// Starts argv with the environment minus the variables `set` overrides; stdout into `out` when
+// given. With `launchedFile`, the launch hints a desktop launcher leaves name that file and the
+// child's own pid.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& set, int out = -1,
+            const std::string& launchedFile = {})
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        bool replaced = v.rfind("TARVOLO_TEST", 0) == 0 || v.rfind("GIO_LAUNCHED", 0) == 0;
+        for (const auto& s : set)
+            replaced = replaced || v.substr(0, v.find('=') + 1) == s.substr(0, s.find('=') + 1);
+        if (!replaced)
+            env.push_back(v);
+    }
+    env.insert(env.end(), set.begin(), set.end());
+    if (!launchedFile.empty())
+        env.push_back("GIO_LAUNCHED_DESKTOP_FILE=" + launchedFile);
+    char pidVar[64] = "GIO_LAUNCHED_DESKTOP_FILE_PID=";
+    std::vector<char*> envp, args;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    if (!launchedFile.empty())
+        envp.push_back(pidVar);
+    envp.push_back(nullptr);
+    std::vector<std::string> argCopy = argv;
+    for (auto& a : argCopy)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::snprintf(pidVar + 30, sizeof pidVar - 30, "%d", static_cast<int>(::getpid()));
+        if (out >= 0)
+            ::dup2(out, STDOUT_FILENO);
+        ::execvpe(args[0], args.data(), envp.data());
+        std::_Exit(127);
+    }
+    return pid;
+}
+
+bool onPath(const std::string& tool)
+{
+    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string dir; std::getline(path, dir, ':');)
+        if (::access((dir + "/" + tool).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+bool answers(const std::string& display)
+{
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    const bool ok = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return ok;
+}
+
+bool managerRunning(const std::string& display)
+{
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    bool ok = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const char n[] = "_NET_SUPPORTING_WM_CHECK";
+        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof n - 1, n), nullptr);
+        if (a && a->atom) {
+            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, root, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            ok = r && xcb_get_property_value_length(r) == 4;
+            std::free(r);
+        }
+        std::free(a);
+    }
+    xcb_disconnect(c);
+    return ok;
+}
+
+class ReliefX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!onPath("Xvfb") || !onPath("openbox"))
+            GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup --tests)";
+        std::random_device rd;
+        for (int attempt = 0; attempt < 10 && display_.empty(); ++attempt) {
+            const std::string candidate = ":" + std::to_string(100 + rd() % 800);
+            if (answers(candidate))
+                continue;
+            int fds[2];
+            ASSERT_EQ(::pipe(fds), 0);
+            xvfb_ = spawn({"Xvfb", candidate, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen",
+                           "0", "1280x1024x24"},
+                          {});
+            ::close(fds[1]);
+            std::string number;
+            pollfd p{fds[0], POLLIN, 0};
+            char buf[16];
+            while (number.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
+                ssize_t n = ::read(fds[0], buf, sizeof buf);
+                if (n <= 0)
+                    break;
+                number.append(buf, static_cast<std::size_t>(n));
+            }
+            ::close(fds[0]);
+            if (!number.empty() && ":" + number.substr(0, number.find('\n')) == candidate) {
+                display_ = candidate;
+            } else {
+                ::kill(xvfb_, SIGKILL);
+                ::waitpid(xvfb_, nullptr, 0);
+                xvfb_ = 0;
+            }
+        }
+        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+        ASSERT_TRUE(waitFor([&] { return answers(display_); }, 20));
+        for (int attempt = 0; attempt < 3 && !managerRunning(display_); ++attempt) {
+            wm_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_});
+            waitFor([&] { return managerRunning(display_) || ended(wm_, 0); }, 20);
+        }
+        ASSERT_TRUE(managerRunning(display_)) << "openbox did not start on " << display_;
+        const std::string tag = std::to_string(::getpid());
+        closeId_ = "tarvolo-e2e-close-" + tag;
+        keepId_ = "tarvolo-e2e-keep-" + tag;
+        xdg_.write("share/applications/" + closeId_ + ".desktop",
+                   "[Desktop Entry]\nType=Application\nName=Close Me\nExec=tarvolo-e2e-close\n");
+        xdg_.write("share/applications/" + keepId_ + ".desktop",
+                   "[Desktop Entry]\nType=Application\nName=Keep Me\nExec=tarvolo-e2e-keep\n");
+        self_ = std::filesystem::read_symlink(SystemRoot{}.proc("self/exe")).string();
+    }
+
+    void TearDown() override
+    {
+        for (pid_t* p : {&program_, &close_, &keep_, &wm_, &xvfb_})
+            if (*p > 0) {
+                ::kill(*p, SIGKILL);
+                ::waitpid(*p, nullptr, 0);
+                *p = 0;
+            }
+    }
+
+    pid_t startWindow(const std::string& id)
+    {
+        return spawn({self_}, {"DISPLAY=" + display_, "TARVOLO_TEST_WINDOW=1"}, -1,
+                     xdg_.root() + "/share/applications/" + id + ".desktop");
+    }
+
+    test::FixtureTree xdg_;
+    test::FixtureTree config_;
+    std::string display_, self_, closeId_, keepId_;
+    pid_t xvfb_ = 0, wm_ = 0, close_ = 0, keep_ = 0, program_ = 0;
+};
+
+TEST_F(ReliefX11, TheSheetClosesTheTickedWindowPolitelyAndReportsTenSecondsLater)
+{
+    close_ = startWindow(closeId_);
+    keep_ = startWindow(keepId_);
+    std::string outFile = config_.root() + "/out.txt";
+    int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(out, 0);
+    program_ = spawn({self_},
+                     {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "TARVOLO_TEST_RELIEF=1",
+                      "TARVOLO_TEST_CLOSE_ID=" + closeId_, "TARVOLO_TEST_OTHER_ID=" + keepId_,
+                      "XDG_DATA_HOME=" + xdg_.root() + "/share", "XDG_CONFIG_HOME=" + config_.root()},
+                     out);
+    ::close(out);
+
+    EXPECT_TRUE(ended(program_, 60)) << "the program did not finish";
+    std::ifstream in(outFile);
+    std::vector<std::string> rows, left;
+    std::string button, progress, outcome, line;
+    double after = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("row ", 0) == 0)
+            rows.push_back(line.substr(4));
+        else if (line.rfind("left ", 0) == 0)
+            left.push_back(line.substr(5));
+        else if (line.rfind("button ", 0) == 0)
+            button = line.substr(7);
+        else if (line.rfind("progress ", 0) == 0)
+            progress = line.substr(9);
+        else if (line.rfind("outcome ", 0) == 0) {
+            std::istringstream o(line.substr(8));
+            o >> after;
+            std::getline(o >> std::ws, outcome);
+        }
+    }
+    auto has = [](const std::vector<std::string>& v, const std::string& id) {
+        return std::find(v.begin(), v.end(), id) != v.end();
+    };
+    EXPECT_TRUE(has(rows, closeId_) && has(rows, keepId_));
+    EXPECT_EQ(button, "Close 1 selected");
+    EXPECT_EQ(progress, "Closing 1 app\u2026 measuring the result.");
+    // The closed window went on the close request alone: it exits with status 0.
+    EXPECT_TRUE(ended(close_, 5)) << "the ticked window is still open";
+    EXPECT_FALSE(ended(keep_, 0)) << "the unticked window was closed";
+    EXPECT_EQ(outcome.rfind("Done. CPU went from ", 0), 0u) << outcome;
+    EXPECT_EQ(outcome.find("Still open"), std::string::npos) << outcome;
+    EXPECT_GE(after, 9.9);
+    EXPECT_LT(after, 20);
+    EXPECT_FALSE(has(left, closeId_));
+    EXPECT_TRUE(has(left, keepId_));
+}
+
+} // namespace
+} // namespace tarvolo
+#endif
