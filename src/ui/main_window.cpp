@@ -155,8 +155,8 @@ void MainWindow::present(Pending pending)
     box->setText(QStringLiteral("<b>%1</b>").arg(pending.title.toHtmlEscaped()));
     box->setInformativeText(pending.message);
     auto* confirm = box->addButton(pending.button, QMessageBox::DestructiveRole);
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box->setDefaultButton(qobject_cast<QPushButton*>(box->buttons().last()));
+    // Return cancels: the destructive choice always takes a deliberate click.
+    box->setDefaultButton(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
     auto run = std::move(pending.run);
     connect(box, &QMessageBox::buttonClicked, this, [confirm, run](QAbstractButton* b) {
         if (b == confirm && run)
