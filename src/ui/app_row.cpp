@@ -33,6 +33,19 @@ ToneLabel* captionLabel(const QString& text, Tone tone, QWidget* parent)
     return l;
 }
 
+// Sets a one-line label's text and pins the label to that text's size: values that change on
+// every refresh then cost a repaint of the label, not a new layout of the whole window.
+void setPinned(ToneLabel* l, const QString& text, int width = -1)
+{
+    if (text == l->text())
+        return;
+    const QFontMetrics fm(l->font());
+    const QMargins m = l->contentsMargins();
+    const int w = width >= 0 ? width : fm.horizontalAdvance(text) + 2 + m.left() + m.right();
+    l->setFixedSize(w, fm.height() + m.top() + m.bottom());
+    l->setText(text);
+}
+
 void showIf(QWidget* w, bool shown)
 {
     if (w->isHidden() == shown)
@@ -114,7 +127,7 @@ AppRow::AppRow(const AppGroup& group, QWidget* parent) : QWidget(parent), group_
     line->addWidget(bar_, 0, Qt::AlignVCenter);
     share_ = new ToneLabel(QString(), Theme::Style::primary, header_);
     share_->setFont(Theme::font(Theme::Font::body));
-    share_->setFixedWidth(64);
+    share_->setFixedSize(64, QFontMetrics(share_->font()).height());
     share_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(share_);
     body->addWidget(header_);
@@ -194,13 +207,13 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     icon_->set(group.appPath, info.kind);
     name_->setTextIfChanged(qs(group.key));
     badge_->setKind(info.kind);
-    counts_->setTextIfChanged(qs(AppRowText::countLine(group)));
+    setPinned(counts_, qs(AppRowText::countLine(group)));
     const auto busy = AppRowText::busyNote(view.hotSeconds);
-    busy_->setTextIfChanged(busy ? qs(*busy) : QString());
+    setPinned(busy_, busy ? qs(*busy) : QString());
     showIf(busy_, busy.has_value());
     showIf(slowed_, view.slowed);
     bar_->setCpu(group.cpu);
-    share_->setTextIfChanged(qs(AppRowText::shareText(group.cpu)));
+    setPinned(share_, qs(AppRowText::shareText(group.cpu)), share_->width());
     share_->setTone(AppRowText::shareIsRed(group.cpu) ? Tone(NamedColor::red) : Tone(Theme::Style::primary));
 
     if (view.open && !title_)

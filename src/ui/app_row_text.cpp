@@ -96,7 +96,11 @@ Actions actions(Kind kind, bool hasRestartNames, bool hasOwnPids)
 
 Actions actions(const AppGroup& g, const Known& info)
 {
-    return actions(info.kind, !g.restartNames().empty(), !g.ownPids.empty());
+    // The group's restart names, from the answer already at hand (no second catalogue look-up).
+    bool restartable = false;
+    for (const auto& name : info.restartable)
+        restartable = restartable || g.execNames.count(name) > 0;
+    return actions(info.kind, restartable, !g.ownPids.empty());
 }
 
 std::string throttleButton(bool slowed) { return slowed ? "Restore speed" : "Slow down"; }

@@ -39,6 +39,12 @@ AppsCard::AppsCard(Monitor& m, int activeCores, Present present, QWidget* parent
 
 AppRow* AppsCard::makeRow(const AppGroup& g)
 {
+    if (!spare_.empty()) {
+        // A row that left the list takes the new group; setGroup replaces all it shows.
+        AppRow* row = spare_.back();
+        spare_.pop_back();
+        return row;
+    }
     auto* row = new AppRow(g, list_);
     ++made_;
     connect(row, &AppRow::toggleAsked, this, &AppsCard::toggle);
@@ -74,11 +80,15 @@ void AppsCard::refresh()
         kept[g.key] = row;
         next.push_back(row);
     }
-    // Rows whose groups left the list go; their open state stays in `expanded_`.
+    // Rows whose groups left the list are kept aside for the next newcomers (making rows costs
+    // far more than refilling them); their open state stays in `expanded_`.
     for (auto& [key, row] : rows_) {
         listLayout_->removeWidget(row);
         row->hide();
-        row->deleteLater();
+        if (spare_.size() < AppRowText::manyRows)
+            spare_.push_back(row);
+        else
+            row->deleteLater();
     }
     if (next != order_) {
         for (AppRow* row : order_)

@@ -60,6 +60,7 @@ private:
     bool showAll_ = false;
     std::map<std::string, AppRow*> rows_;
     std::vector<AppRow*> order_;
+    std::vector<AppRow*> spare_; // hidden, out of the list, ready for reuse
     int made_ = 0;
 };
 

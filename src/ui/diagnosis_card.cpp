@@ -65,21 +65,38 @@ DiagnosisCard::DiagnosisCard(Monitor& m, Present present, ScrollTo scrollTo, QWi
     paused_->hide();
     content()->addWidget(paused_);
 
-    connect(&m_, &Monitor::sampled, this, &DiagnosisCard::refresh);
+    // The headline and findings read the samples and the groups; the stuck services only the
+    // groups, so they are looked at again only when a snapshot arrives.
+    connect(&m_, &Monitor::sampled, this, &DiagnosisCard::refreshVerdicts);
     connect(&m_, &Monitor::procsChanged, this, &DiagnosisCard::refresh);
-    connect(&m_, &Monitor::pausedChanged, this, &DiagnosisCard::refresh);
+    connect(&m_, &Monitor::pausedChanged, this, &DiagnosisCard::refreshPaused);
     refresh();
 }
 
 void DiagnosisCard::refresh()
 {
+    refreshVerdicts();
+    refreshStuck();
+    refreshPaused();
+}
+
+void DiagnosisCard::refreshVerdicts()
+{
     headline_->setTextIfChanged(qs(m_.headline()));
     setFindings();
+}
+
+void DiagnosisCard::refreshStuck()
+{
     stuck_ = m_.stuckServices();
     if (!stuck_.empty())
         fixIt_->setText(qs(DiagnosisText::fixItButton(stuck_)));
     if (fixIt_->isHidden() == !stuck_.empty())
         fixIt_->setVisible(!stuck_.empty());
+}
+
+void DiagnosisCard::refreshPaused()
+{
     if (paused_->isHidden() == m_.state().paused)
         paused_->setVisible(m_.state().paused);
 }

@@ -47,6 +47,9 @@ public:
     bool pausedNoteShown() const;
 
 private:
+    void refreshVerdicts();
+    void refreshStuck();
+    void refreshPaused();
     void setFindings();
 
     Monitor& m_;
