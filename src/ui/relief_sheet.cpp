@@ -174,14 +174,20 @@ void ReliefSheet::showItems()
         std::string id = i.id;
         connect(row, &ReliefRow::toggled, this, [this, id](bool on) { onToggled(id, on); });
         rows_.push_back(row);
+        auto* rule = new Divider(listColumn_);
         listLayout_->addWidget(row);
-        listLayout_->addWidget(new Divider(listColumn_));
+        listLayout_->addWidget(rule);
+        // Children added to a sheet on screen stay hidden until shown, and count as nothing in
+        // the height taken below.
+        row->show();
+        rule->show();
     }
     const bool empty = items_.empty();
     scroll_->setVisible(!empty);
     nothing_->setVisible(empty);
-    listColumn_->adjustSize();
-    int h = listLayout_->sizeHint().height();
+    // The rows wrap their reasons, so their height depends on the width the list leaves them.
+    const int w = sheetWidth - 44 - scroll_->verticalScrollBar()->sizeHint().width();
+    int h = listLayout_->hasHeightForWidth() ? listLayout_->heightForWidth(w) : listLayout_->sizeHint().height();
     scroll_->setFixedHeight(std::clamp(h, kListMin, kListMax));
     // A new first proposal is brought to the top of the list.
     std::optional<std::string> first = empty ? std::nullopt : std::optional(items_.front().id);

@@ -5,6 +5,7 @@
 #include "ui/qt_text.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +31,10 @@ QString dateText(double since2001, const QLocale& locale)
     // Beyond what a date can hold: show the epoch rather than garbage.
     secs = std::clamp(secs, -1e12, 1e12);
     QDateTime t = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(secs * 1000.0));
-    return locale.toString(t.date(), QLocale::ShortFormat) + QStringLiteral(" ") +
-           locale.toString(t.time(), QLocale::ShortFormat);
+    // Hours and minutes only: some locales' short time format still carries the seconds.
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(QRegularExpression(QStringLiteral("[:.]ss")));
+    return locale.toString(t.date(), QLocale::ShortFormat) + QStringLiteral(" ") + locale.toString(t.time(), time);
 }
 
 QString detailLine(const Scores& s, const QLocale& locale)

@@ -118,6 +118,7 @@ TEST_F(UtcZone, DatesBeyondReasonDoNotBreakTheLine)
     const QLocale c = QLocale::c();
     EXPECT_FALSE(ScoreText::dateText(std::numeric_limits<double>::quiet_NaN(), c).isEmpty());
     EXPECT_FALSE(ScoreText::dateText(1e300, c).isEmpty());
+    EXPECT_EQ(ScoreText::dateText(0, c), QStringLiteral("1 Jan 2001 00:00")); // no seconds
 }
 
 TEST(StressText, RunningLineAndBullets)

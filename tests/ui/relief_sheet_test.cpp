@@ -109,8 +109,10 @@ TEST_F(SheetTest, FollowsSnapshotsUntilTouched)
 {
     auto s = open();
     const int filled = s->rebuilds();
+    const int height = s->list()->height();
     rig.snapshot();
     EXPECT_EQ(s->rebuilds(), filled + 1);
+    EXPECT_EQ(s->list()->height(), height); // rows added on screen count in the list's height
 
     click(s->rows()[1]);
     const auto before = ids(*s);
