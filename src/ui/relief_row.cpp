@@ -1,13 +1,12 @@
 #include "ui/relief_row.h"
 
-#include "platform/desktop_catalog.h"
+#include "ui/app_icon.h"
 #include "ui/icons.h"
 #include "ui/qt_text.h"
 #include "ui/relief_text.h"
 #include "ui/tone_label.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMouseEvent>
@@ -48,23 +47,6 @@ private:
     NamedColor color_;
 };
 
-// The application's icon from its desktop entry's Icon value: a file, a theme icon, or the
-// largest match in the icon folders.
-QIcon appIcon(const std::string& icon)
-{
-    if (icon.empty())
-        return {};
-    QString name = qs(icon);
-    if (QFileInfo(name).isAbsolute())
-        return QFileInfo::exists(name) ? QIcon(name) : QIcon();
-    QIcon themed = QIcon::fromTheme(name);
-    if (!themed.isNull())
-        return themed;
-    static const DesktopCatalog catalog(XdgDirs::fromEnvironment());
-    std::string file = catalog.iconFile(icon);
-    return file.empty() ? QIcon() : QIcon(qs(file));
-}
-
 } // namespace
 
 ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent), id_(item.id)
@@ -81,7 +63,8 @@ ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent),
     auto* icon = new QLabel(this);
     icon->setFixedSize(kIcon, kIcon);
     icon->setAlignment(Qt::AlignCenter);
-    QIcon ic = item.app ? appIcon(item.app->icon) : QIcon();
+    // The same cached look-up as the apps card: the desktop file names the icon.
+    QIcon ic = item.app && item.app->bundlePath ? AppIcon::iconFor(*item.app->bundlePath) : QIcon();
     if (!ic.isNull()) {
         icon->setPixmap(ic.pixmap(QSize(kIcon, kIcon), devicePixelRatioF()));
         appIcon_ = true;

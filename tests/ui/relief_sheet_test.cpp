@@ -2,8 +2,10 @@
 #include "ui/relief_sheet.h"
 
 #include "monitor_rig.h"
+#include "support/fixture_tree.h"
 
 #include <QCheckBox>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -206,6 +208,20 @@ TEST_F(SheetTest, AnEarlierOutcomeIsShownAndFreezesTheList)
     const int filled = s.rebuilds();
     rig.snapshot();
     EXPECT_EQ(s.rebuilds(), filled);
+}
+
+TEST_F(SheetTest, ARowShowsTheApplicationsIconElseTheGear)
+{
+    test::FixtureTree tree;
+    const std::string png = tree.root() + "/calc.png";
+    QPixmap pm(32, 32);
+    pm.fill(Qt::blue);
+    ASSERT_TRUE(pm.save(QString::fromStdString(png)));
+    tree.write("calc.desktop", "[Desktop Entry]\nType=Application\nName=Calc\nIcon=" + png + "\nExec=calc\n");
+    rig.apps->apps[1].bundlePath = tree.root() + "/calc.desktop";
+    auto s = open();
+    for (ReliefRow* r : s->rows())
+        EXPECT_EQ(r->hasAppIcon(), r->id() == "org.gnome.Calculator") << r->id();
 }
 
 } // namespace
