@@ -26,6 +26,7 @@ DiagnosisCard::DiagnosisCard(Monitor& m, Present present, ScrollTo scrollTo, QWi
     title.setPixelSize(17);
     headline_->setFont(title);
     headline_->setWordWrap(true);
+    headline_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(headline_, 1, Qt::AlignTop);
     reduce_ = new ReduceButton(m_, this);
     top->addWidget(reduce_, 0, Qt::AlignTop);
@@ -109,6 +110,8 @@ void DiagnosisCard::setFindings()
     while (findings_.size() < found.size()) {
         auto* label = new IconLabel("", QString(), Theme::Style::primary, callout, this);
         label->label()->setWordWrap(true);
+        // Wraps to the card's width; a name too long to wrap is cut, never widening the window.
+        label->label()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         findingsLayout_->addWidget(label);
         findings_.push_back({label, "", NamedColor::gray});
     }

@@ -134,3 +134,28 @@ TEST(DiagnosisCard, KindBarListsTheFiveLargestKinds)
     EXPECT_TRUE(bar->entries().empty());
     EXPECT_TRUE(bar->legendTexts().empty());
 }
+
+TEST(DiagnosisCard, LongTextsWrapInsteadOfWideningTheWindow)
+{
+    CardRig r;
+    const std::string name(300, 'x');
+    r.publish({r.proc("/usr/bin/" + name, 390), r.proc("/usr/bin/other words in a very long name " + name, 380)});
+    r.tick(std::vector<double>(8, 0.9));
+    auto shown = r.diagnosis().findingsShown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().text, QString::fromStdString(name) +
+                                     " is the busiest (3.9 cores). See below for what it is and how to calm it.");
+    EXPECT_LT(r.diagnosis().minimumSizeHint().width(), MainWindow::minWidth - 36);
+    EXPECT_LT(r.apps().minimumSizeHint().width(), MainWindow::minWidth - 36);
+}
+
+TEST(DiagnosisCard, CtrlShiftROpensTheReliefSheetFromAnywhereInTheWindow)
+{
+    CardRig r;
+    r.window->show();
+    r.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.window.get()));
+    QTest::keyClick(r.window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    // A shortcut presses the button visibly, so the click lands a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.m().state().showRelief; }, 2000));
+}
