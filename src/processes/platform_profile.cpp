@@ -118,8 +118,9 @@ const Ids& linuxIds()
          "com.visualstudio.code", "code-oss", "codium", "com.vscodium.codium", "cursor", "dev.zed.Zed",
          "org.gnome.Builder", "org.kde.kate", "emacs", "gvim"},
         {"jetbrains-", "com.jetbrains."},
-        {"org.gnome.Nautilus", "org.gnome.Shell", "org.kde.plasmashell", "org.kde.dolphin-desktop", "xfdesktop",
-         "pcmanfm-desktop"},
+        // The desktop's file managers stand where the original keeps its always-running file browser.
+        {"org.gnome.Nautilus", "org.gnome.Shell", "org.kde.plasmashell", "org.kde.dolphin", "org.kde.dolphin-desktop",
+         "nemo", "nemo-desktop", "thunar", "org.xfce.Thunar", "xfdesktop", "pcmanfm-desktop"},
     };
     return ids;
 }

@@ -121,7 +121,8 @@ TEST(PlatformProfile, ApplicationIdsPerPlatform)
         EXPECT_TRUE(lin.isProtected(id)) << id;
     EXPECT_FALSE(lin.isProtected("org.gnome.Terminal.Preferences"));
     EXPECT_FALSE(lin.isBrowser("Firefox")); // ids compare exactly
-    EXPECT_TRUE(lin.isDesktopShell("org.gnome.Nautilus"));
+    for (const char* id : {"org.gnome.Nautilus", "org.kde.dolphin", "nemo", "thunar", "org.xfce.Thunar"})
+        EXPECT_TRUE(lin.isDesktopShell(id)) << id;
 }
 
 TEST(PlatformProfile, NamesOnTheCommandLine)
