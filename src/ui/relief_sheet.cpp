@@ -154,9 +154,13 @@ ReliefSheet::~ReliefSheet() = default;
 
 void ReliefSheet::fill()
 {
-    items_ = m_.reliefCandidates();
+    std::vector<ReliefItem> fresh = m_.reliefCandidates();
     ++rebuilds_;
-    showItems();
+    // The same rows again (the usual case between two snapshots) keep their widgets.
+    const bool same = !rows_.empty() && ReliefText::sameRows(fresh, items_);
+    items_ = std::move(fresh);
+    if (!same)
+        showItems();
 }
 
 void ReliefSheet::showItems()

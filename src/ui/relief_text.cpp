@@ -68,6 +68,16 @@ std::string memText(double memMB) { return format1("%.0f MB", memMB); }
 
 bool followsSnapshots(bool touched, bool hasResult) { return !touched && !hasResult; }
 
+bool sameRows(const std::vector<ReliefItem>& a, const std::vector<ReliefItem>& b)
+{
+    auto same = [](const ReliefItem& x, const ReliefItem& y) {
+        return x.id == y.id && x.name == y.name && x.kind == y.kind && cpuText(x.cpu) == cpuText(y.cpu) &&
+               memText(x.memMB) == memText(y.memMB) && x.reason == y.reason && x.selected == y.selected &&
+               (x.app ? x.app->bundlePath : std::nullopt) == (y.app ? y.app->bundlePath : std::nullopt);
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
 std::vector<ReliefItem> remaining(const std::vector<ReliefItem>& items)
 {
     std::vector<ReliefItem> out;

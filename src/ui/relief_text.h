@@ -36,6 +36,9 @@ std::string memText(double memMB);
 // an outcome is being shown.
 bool followsSnapshots(bool touched, bool hasResult);
 
+// Two lists that would show the same rows (ids, names, kinds, figures, reasons and ticks).
+bool sameRows(const std::vector<ReliefItem>& a, const std::vector<ReliefItem>& b);
+
 // What is left after the close button: the unticked items, in their order.
 std::vector<ReliefItem> remaining(const std::vector<ReliefItem>& items);
 

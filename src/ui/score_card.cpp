@@ -140,24 +140,32 @@ void ScoreCard::refreshHealth()
     if (h.factors == shownFactors_)
         return;
     shownFactors_ = h.factors;
-    while (auto* item = factors_->takeAt(0)) {
+    // The rows are kept and relabelled: the CPU penalty's text changes with nearly every tick.
+    while (factors_->count() > static_cast<int>(h.factors.size())) {
+        auto* item = factors_->takeAt(factors_->count() - 1);
         delete item->widget();
         delete item;
     }
-    for (const auto& [name, points] : h.factors) {
+    while (factors_->count() < static_cast<int>(h.factors.size())) {
         auto* row = new QWidget;
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
-        auto* n = new ToneLabel(qs(name), Theme::Style::primary, row);
+        auto* n = new ToneLabel(QString(), Theme::Style::primary, row);
         n->setFont(Theme::font(Theme::Font::caption));
         n->setObjectName(QStringLiteral("factorName"));
-        auto* p = new ToneLabel(qs(ScoreText::penalty(points)), Theme::Style::secondary, row);
+        auto* p = new ToneLabel(QString(), Theme::Style::secondary, row);
         p->setFont(Theme::font(Theme::Font::caption));
         p->setObjectName(QStringLiteral("factorPoints"));
         l->addWidget(n);
         l->addStretch(1);
         l->addWidget(p);
         factors_->addWidget(row);
+    }
+    for (int i = 0; i < factors_->count(); ++i) {
+        QWidget* row = factors_->itemAt(i)->widget();
+        const auto& [name, points] = h.factors[static_cast<std::size_t>(i)];
+        row->findChild<ToneLabel*>(QStringLiteral("factorName"))->setTextIfChanged(qs(name));
+        row->findChild<ToneLabel*>(QStringLiteral("factorPoints"))->setTextIfChanged(qs(ScoreText::penalty(points)));
     }
 }
 

@@ -67,6 +67,21 @@ TEST(ReliefText, TouchedRuleAndRemoval)
     EXPECT_EQ(left[1].id, "3");
 }
 
+TEST(ReliefText, RowsAreRebuiltOnlyWhenSomethingShownChanged)
+{
+    std::vector<ReliefItem> a(2);
+    a[0].id = "firefox";
+    a[0].cpu = 12.2;
+    a[1].id = "vlc";
+    auto b = a;
+    b[0].cpu = 11.8; // both read "12% CPU"
+    EXPECT_TRUE(ReliefText::sameRows(a, b));
+    b[0].cpu = 30;
+    EXPECT_FALSE(ReliefText::sameRows(a, b));
+    EXPECT_FALSE(ReliefText::sameRows(a, {a[1], a[0]})); // reordered
+    EXPECT_FALSE(ReliefText::sameRows(a, {a[0]}));
+}
+
 TEST(ScoreText, BarsFillUpToTheirScaleAndNoFurther)
 {
     EXPECT_DOUBLE_EQ(ScoreText::barFraction(2500, 2000), 1.0);
