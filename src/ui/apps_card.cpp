@@ -135,12 +135,16 @@ QString AppsCard::captionText() const { return caption_->text(); }
 
 void AppsCard::confirmRestart(const AppGroup& g)
 {
+    if (!present_)
+        return; // nothing to ask with: destructive actions never run unconfirmed
     const auto c = AppRowText::restartConfirm(g);
     present_({qs(c.title), qs(c.message), qs(c.button), [m = &m_, g] { m->restart({g}); }});
 }
 
 void AppsCard::confirmQuit(const AppGroup& g, bool force)
 {
+    if (!present_)
+        return;
     const auto c = force ? AppRowText::forceQuitConfirm(g.key) : AppRowText::quitConfirm(g.key);
     present_({qs(c.title), qs(c.message), qs(c.button), [m = &m_, g, force] { m->quit(g, force); }});
 }
