@@ -4,6 +4,7 @@
 #include "ui/history_points.h"
 #include "ui/theme.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -57,24 +58,71 @@ void HistoryChartView::setHistories(const std::vector<double>& total, const std:
     update();
 }
 
+QRectF HistoryChartView::plotRect() const
+{
+    // Room for the y labels on the left, the x labels and the legend below.
+    const QFontMetrics fa(Theme::font(Theme::Font::caption2)), fl(Theme::font(Theme::Font::caption));
+    const int left = fa.horizontalAdvance(QStringLiteral("100%")) + 6;
+    const int bottom = fa.height() + 6 + fl.height() + kLegendGap;
+    return QRectF(left, fa.height() / 2.0, width() - left - fa.horizontalAdvance(QStringLiteral("0s")) / 2.0 - 2,
+                  height() - bottom - fa.height() / 2.0);
+}
+
+void HistoryChartView::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::FontChange)
+        backgroundValid_ = false;
+}
+
 void HistoryChartView::paintEvent(QPaintEvent*)
 {
+    const QRectF plot = plotRect();
+    if (plot.width() <= 0 || plot.height() <= 0)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    if (!backgroundValid_ || backgroundXMin_ != xMin_ || background_.size() != size() * dpr) {
+        background_ = QPixmap(size() * dpr);
+        background_.setDevicePixelRatio(dpr);
+        background_.fill(Qt::transparent);
+        QPainter bp(&background_);
+        bp.setRenderHint(QPainter::Antialiasing);
+        paintBackground(bp, plot);
+        backgroundXMin_ = xMin_;
+        backgroundValid_ = true;
+    }
     QPainter p(this);
+    p.drawPixmap(0, 0, background_);
     p.setRenderHint(QPainter::Antialiasing);
+    const double span = xMin_ < 0 ? -xMin_ : 1;
+    p.setClipRect(plot.adjusted(-2, -2, 2, 2));
+    for (int i = 0; i < 3; ++i) {
+        const QPolygonF& s = series_[static_cast<std::size_t>(i)];
+        if (s.isEmpty())
+            continue;
+        p.setPen(QPen(seriesColor(i, palette()), kWidths[i], Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        mapped_.resize(s.size());
+        for (qsizetype k = 0; k < s.size(); ++k)
+            mapped_[k] = QPointF(plot.left() + (s[k].x() - xMin_) / span * plot.width(),
+                                 plot.bottom() - s[k].y() / 100 * plot.height());
+        // Segment by segment: one stroked outline of the whole line overlaps itself on every
+        // wiggle, which the rasteriser fills far more slowly than many short strokes.
+        for (qsizetype k = 1; k < mapped_.size(); ++k)
+            p.drawLine(mapped_[k - 1], mapped_[k]);
+        if (mapped_.size() == 1)
+            p.drawPoint(mapped_[0]);
+    }
+}
+
+void HistoryChartView::paintBackground(QPainter& p, const QRectF& plot) const
+{
     const QPalette& pal = palette();
     const QFont axisFont = Theme::font(Theme::Font::caption2);
     const QFont legendFont = Theme::font(Theme::Font::caption);
     const QFontMetrics fa(axisFont), fl(legendFont);
     const QColor text = Theme::style(Theme::Style::secondary, pal);
     const QColor grid = Theme::withOpacity(pal.color(QPalette::WindowText), 0.1);
-
-    // Plot area: room for the y labels on the left, x labels and the legend below.
-    const int left = fa.horizontalAdvance(QStringLiteral("100%")) + 6;
-    const int bottom = fa.height() + 6 + fl.height() + kLegendGap;
-    const QRectF plot(left, fa.height() / 2.0, width() - left - fa.horizontalAdvance(QStringLiteral("0s")) / 2.0 - 2,
-                      height() - bottom - fa.height() / 2.0);
-    if (plot.width() <= 0 || plot.height() <= 0)
-        return;
+    const int left = static_cast<int>(plot.left());
     const double span = xMin_ < 0 ? -xMin_ : 1;
     auto map = [&](QPointF v) {
         return QPointF(plot.left() + (v.x() - xMin_) / span * plot.width(), plot.bottom() - v.y() / 100 * plot.height());
@@ -106,26 +154,6 @@ void HistoryChartView::paintEvent(QPaintEvent*)
         double y = HistoryChart::thresholds[i];
         p.drawLine(map({static_cast<double>(xMin_), y}), map({0, y}));
     }
-
-    p.save();
-    p.setClipRect(plot.adjusted(-2, -2, 2, 2));
-    for (int i = 0; i < 3; ++i) {
-        const QPolygonF& s = series_[static_cast<std::size_t>(i)];
-        if (s.isEmpty())
-            continue;
-        QPen pen(seriesColor(i, pal), kWidths[i], Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        mapped_.resize(s.size());
-        for (qsizetype k = 0; k < s.size(); ++k)
-            mapped_[k] = map(s[k]);
-        // Segment by segment: one stroked outline of the whole line overlaps itself on every
-        // wiggle, which the rasteriser fills far more slowly than many short strokes.
-        for (qsizetype k = 1; k < mapped_.size(); ++k)
-            p.drawLine(mapped_[k - 1], mapped_[k]);
-        if (mapped_.size() == 1)
-            p.drawPoint(mapped_[0]);
-    }
-    p.restore();
 
     // Legend: a short stroke in each series' colour and its name, centred below the plot.
     p.setFont(legendFont);

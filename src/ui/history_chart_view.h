@@ -1,4 +1,5 @@
 #pragma once
+#include <QPixmap>
 #include <QPolygonF>
 #include <QWidget>
 
@@ -26,10 +27,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    QRectF plotRect() const;
+    // Grid, labels, threshold rules and legend change only with the size, the interval or the
+    // palette, so they are drawn once into a picture and reused by every tick's repaint.
+    void paintBackground(QPainter& p, const QRectF& plot) const;
     std::array<QPolygonF, 3> series_;
     QPolygonF mapped_; // scratch buffer for the pixel positions, reused by every paint
+    QPixmap background_;
+    int backgroundXMin_ = 0;
+    bool backgroundValid_ = false;
     int xMin_ = -240;
     int xStride_ = 60;
 };

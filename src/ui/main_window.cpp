@@ -20,12 +20,12 @@
 namespace tarvolo {
 
 namespace {
-QHBoxLayout* pair(QWidget* left, QWidget* right)
+QHBoxLayout* pair(QWidget* left, QWidget* right, int leftShare = 1, int rightShare = 1)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(14);
-    row->addWidget(left, 1, Qt::AlignTop);
-    row->addWidget(right, right->maximumWidth() < QWIDGETSIZE_MAX ? 0 : 1, Qt::AlignTop);
+    row->addWidget(left, leftShare, Qt::AlignTop);
+    row->addWidget(right, right->maximumWidth() < QWIDGETSIZE_MAX ? 0 : rightShare, Qt::AlignTop);
     return row;
 }
 } // namespace
@@ -73,7 +73,8 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     col->addWidget(slot(Block::score));
     col->addWidget(slot(Block::apps));
     col->addWidget(history_);
-    col->addLayout(pair(cores_, pressure_));
+    // The core bars need the width more than the pressure card's wrapping text does.
+    col->addLayout(pair(cores_, pressure_, 3, 2));
     col->addWidget(slot(Block::stress));
     col->addWidget(slot(Block::explain));
     col->addStretch(1);
