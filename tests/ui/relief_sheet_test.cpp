@@ -15,7 +15,7 @@
 namespace tarvolo {
 namespace {
 
-using test::MonitorRig;
+using MonitorRig = test::CardMonitorRig;
 using test::runningApp;
 
 const QString kBrowserReason =

@@ -13,7 +13,7 @@
 namespace tarvolo {
 namespace {
 
-using test::MonitorRig;
+using MonitorRig = test::CardMonitorRig;
 
 const QString kIntro = QStringLiteral(
     "Measures your CPU (one core and all cores) and GPU in about 5 seconds, and scores them against an Apple M1.");

@@ -11,7 +11,7 @@
 namespace tarvolo {
 namespace {
 
-using test::MonitorRig;
+using MonitorRig = test::CardMonitorRig;
 
 const QString kIdle = QStringLiteral(
     "Low load = 1 background thread (Linux sends it to an E-core). Max load = one busy thread per core.");
