@@ -18,7 +18,7 @@ struct XdgDirs {
     std::string locale;                    // for Name[locale]
 
     // From XDG_DATA_HOME, XDG_DATA_DIRS, XDG_CONFIG_HOME, XDG_CONFIG_DIRS, HOME and the locale
-    // variables, with the specification's defaults, plus the flatpak and snap export folders
+    // variables, with the XDG Base Directory defaults, plus the flatpak and snap export folders
     // when the data dirs do not already name them.
     static XdgDirs fromEnvironment();
     // The same layout below fixed folders (tests).
