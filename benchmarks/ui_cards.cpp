@@ -8,48 +8,21 @@
 #include "ui/score_card.h"
 #include "ui/stress_card.h"
 
-#include "platform/process_source.h"
+#include "ui_bench_rig.h"
 
 #include <QApplication>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 using namespace tarvolo;
 
 namespace {
 
-class ScriptedProbes : public SystemProbes {
-public:
-    std::vector<double> sample() override
-    {
-        std::vector<double> v(8);
-        for (auto& x : v)
-            x = dist(rng);
-        return v;
-    }
-    std::pair<double, double> memory() override { return {6e9, 16e9}; }
-    std::array<double, 3> loadAvg() override { return {1.2, 1.1, 0.9}; }
-    Thermal thermal() override { return Thermal::nominal; }
-    double swapUsed() override { return 0; }
-    int effCores() const override { return 4; }
-    int perfCores() const override { return 4; }
-    std::mt19937 rng{42};
-    std::uniform_real_distribution<double> dist{0.0, 1.0};
-};
-
 struct Rig {
     explicit Rig(bool cards, int apps = 0)
     {
-        MainWindow::Deps d;
-        d.monitor.probes = std::make_unique<ScriptedProbes>();
-        d.monitor.startTimer = false;
-        d.monitor.work = work;
-        d.monitor.windows = std::make_shared<FakeWindows>();
-        auto procs = std::make_shared<FakeProcessSource>();
-        d.monitor.procs = procs;
+        MainWindow::Deps d = bench::windowDeps(work);
         auto running = std::make_shared<FakeRunningApps>();
         for (int i = 0; i < apps; ++i) {
             RunningApp a;
@@ -59,7 +32,6 @@ struct Rig {
             running->apps.push_back(a);
         }
         d.monitor.apps = running;
-        d.machine = MachineInfo{"Bench CPU", "Bench", 16e9, 8};
         window = std::make_unique<MainWindow>(std::move(d));
         Monitor& m = window->monitor();
         if (cards) {

@@ -6,7 +6,7 @@
 #include "ui/main_window.h"
 #include "ui/process_cards.h"
 
-#include "platform/process_source.h"
+#include "ui_bench_rig.h"
 
 #include <QApplication>
 
@@ -17,25 +17,6 @@
 using namespace tarvolo;
 
 namespace {
-
-class ScriptedProbes : public SystemProbes {
-public:
-    std::vector<double> sample() override
-    {
-        std::vector<double> v(8);
-        for (auto& x : v)
-            x = dist(rng);
-        return v;
-    }
-    std::pair<double, double> memory() override { return {6e9, 16e9}; }
-    std::array<double, 3> loadAvg() override { return {1.2, 1.1, 0.9}; }
-    Thermal thermal() override { return Thermal::nominal; }
-    double swapUsed() override { return 0; }
-    int effCores() const override { return 4; }
-    int perfCores() const override { return 4; }
-    std::mt19937 rng{42};
-    std::uniform_real_distribution<double> dist{0.0, 1.0};
-};
 
 // 400 processes in 120 groups. With `churn` every share is drawn afresh, so the top rows change
 // wholesale (the worst case); without, shares move by up to 10 % around fixed values, so only
@@ -62,14 +43,8 @@ std::vector<ProcSample> snapshot(std::mt19937& rng, bool churn)
 struct Rig {
     Rig(bool cards, bool churn) : churn(churn)
     {
-        MainWindow::Deps d;
-        d.monitor.probes = std::make_unique<ScriptedProbes>();
-        d.monitor.startTimer = false;
-        d.monitor.work = work;
-        d.monitor.windows = std::make_shared<FakeWindows>();
-        d.monitor.procs = procs;
+        MainWindow::Deps d = bench::windowDeps(work, procs);
         d.monitor.actions = std::make_unique<RecordingActions>();
-        d.machine = MachineInfo{"Bench CPU", "Bench", 16e9, 8};
         window = std::make_unique<MainWindow>(std::move(d));
         if (cards) {
             auto c = ProcessCards::install(*window, 8);

@@ -1,51 +1,23 @@
 // What one visible tick costs the window: the monitor's tick with scripted readings, then every
 // card's update and the repaint of the whole window, offscreen. Run:
 //   QT_QPA_PLATFORM=offscreen build/benchmarks/ui_window
+#include "ui/history_card.h"
 #include "ui/main_window.h"
 
-#include "platform/process_source.h"
-#include "ui/history_card.h"
+#include "ui_bench_rig.h"
 
 #include <QApplication>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 using namespace tarvolo;
 
 namespace {
 
-class ScriptedProbes : public SystemProbes {
-public:
-    std::vector<double> sample() override
-    {
-        std::vector<double> v(8);
-        for (auto& x : v)
-            x = dist(rng);
-        return v;
-    }
-    std::pair<double, double> memory() override { return {6e9, 16e9}; }
-    std::array<double, 3> loadAvg() override { return {1.2, 1.1, 0.9}; }
-    Thermal thermal() override { return Thermal::nominal; }
-    double swapUsed() override { return 0; }
-    int effCores() const override { return 4; }
-    int perfCores() const override { return 4; }
-    std::mt19937 rng{42};
-    std::uniform_real_distribution<double> dist{0.0, 1.0};
-};
-
 std::unique_ptr<MainWindow> makeWindow()
 {
-    MainWindow::Deps d;
-    d.monitor.probes = std::make_unique<ScriptedProbes>();
-    d.monitor.startTimer = false;
-    d.monitor.work = std::make_shared<ManualWorkQueue>();
-    d.monitor.windows = std::make_shared<FakeWindows>();
-    d.monitor.procs = std::make_shared<FakeProcessSource>();
-    d.machine = MachineInfo{"Bench CPU", "Bench", 16e9, 8};
-    auto w = std::make_unique<MainWindow>(std::move(d));
+    auto w = std::make_unique<MainWindow>(bench::windowDeps(std::make_shared<ManualWorkQueue>()));
     w->resize(1100, 860);
     w->show();
     QApplication::processEvents();
