@@ -13,6 +13,7 @@
 #include "ui/relief_sheet.h"
 
 #include "support/fixture_tree.h"
+#include "support/x11_session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,25 +26,18 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <optional>
-#include <random>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tarvolo {
 namespace {
@@ -177,150 +171,22 @@ const int childHook = [] {
 
 // --- the test's own children, and only those ---
 
-bool waitFor(const std::function<bool()>& ok, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (ok())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ok();
-}
+using test::spawn;
 
 // True once the child has ended (and was reaped, so its pid is never signalled again).
 bool ended(pid_t& pid, double seconds)
 {
-    if (pid <= 0)
-        return true;
-    return waitFor(
-        [&] {
-            if (::waitpid(pid, nullptr, WNOHANG) != pid)
-                return false;
-            pid = 0;
-            return true;
-        },
-        seconds);
-}
-
-// Starts argv with the environment minus the variables `set` overrides; stdout into `out` when
-// given. With `launchedFile`, the launch hints a desktop launcher leaves name that file and the
-// child's own pid.
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& set, int out = -1,
-            const std::string& launchedFile = {})
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        bool replaced = v.rfind("TARVOLO_TEST", 0) == 0 || v.rfind("GIO_LAUNCHED", 0) == 0;
-        for (const auto& s : set)
-            replaced = replaced || v.substr(0, v.find('=') + 1) == s.substr(0, s.find('=') + 1);
-        if (!replaced)
-            env.push_back(v);
-    }
-    env.insert(env.end(), set.begin(), set.end());
-    if (!launchedFile.empty())
-        env.push_back("GIO_LAUNCHED_DESKTOP_FILE=" + launchedFile);
-    char pidVar[64] = "GIO_LAUNCHED_DESKTOP_FILE_PID=";
-    std::vector<char*> envp, args;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    if (!launchedFile.empty())
-        envp.push_back(pidVar);
-    envp.push_back(nullptr);
-    std::vector<std::string> argCopy = argv;
-    for (auto& a : argCopy)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::snprintf(pidVar + 30, sizeof pidVar - 30, "%d", static_cast<int>(::getpid()));
-        if (out >= 0)
-            ::dup2(out, STDOUT_FILENO);
-        ::execvpe(args[0], args.data(), envp.data());
-        std::_Exit(127);
-    }
-    return pid;
-}
-
-bool onPath(const std::string& tool)
-{
-    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string dir; std::getline(path, dir, ':');)
-        if (::access((dir + "/" + tool).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
-
-bool answers(const std::string& display)
-{
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const bool ok = !xcb_connection_has_error(c);
-    xcb_disconnect(c);
-    return ok;
-}
-
-bool managerRunning(const std::string& display)
-{
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    bool ok = false;
-    if (!xcb_connection_has_error(c)) {
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const char n[] = "_NET_SUPPORTING_WM_CHECK";
-        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof n - 1, n), nullptr);
-        if (a && a->atom) {
-            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, root, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-            ok = r && xcb_get_property_value_length(r) == 4;
-            std::free(r);
-        }
-        std::free(a);
-    }
-    xcb_disconnect(c);
-    return ok;
+    return pid <= 0 || test::reap(pid, seconds).has_value();
 }
 
 class ReliefX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!onPath("Xvfb") || !onPath("openbox"))
+        if (!test::X11Session::available())
             GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup --tests)";
-        std::random_device rd;
-        for (int attempt = 0; attempt < 10 && display_.empty(); ++attempt) {
-            const std::string candidate = ":" + std::to_string(100 + rd() % 800);
-            if (answers(candidate))
-                continue;
-            int fds[2];
-            ASSERT_EQ(::pipe(fds), 0);
-            xvfb_ = spawn({"Xvfb", candidate, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen",
-                           "0", "1280x1024x24"},
-                          {});
-            ::close(fds[1]);
-            std::string number;
-            pollfd p{fds[0], POLLIN, 0};
-            char buf[16];
-            while (number.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0) {
-                ssize_t n = ::read(fds[0], buf, sizeof buf);
-                if (n <= 0)
-                    break;
-                number.append(buf, static_cast<std::size_t>(n));
-            }
-            ::close(fds[0]);
-            if (!number.empty() && ":" + number.substr(0, number.find('\n')) == candidate) {
-                display_ = candidate;
-            } else {
-                ::kill(xvfb_, SIGKILL);
-                ::waitpid(xvfb_, nullptr, 0);
-                xvfb_ = 0;
-            }
-        }
-        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-        ASSERT_TRUE(waitFor([&] { return answers(display_); }, 20));
-        for (int attempt = 0; attempt < 3 && !managerRunning(display_); ++attempt) {
-            wm_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_});
-            waitFor([&] { return managerRunning(display_) || ended(wm_, 0); }, 20);
-        }
-        ASSERT_TRUE(managerRunning(display_)) << "openbox did not start on " << display_;
+        ASSERT_NO_FATAL_FAILURE(x11_.start("1280x1024x24"));
+        display_ = x11_.display();
         const std::string tag = std::to_string(::getpid());
         closeId_ = "tarvolo-e2e-close-" + tag;
         keepId_ = "tarvolo-e2e-keep-" + tag;
@@ -333,12 +199,13 @@ protected:
 
     void TearDown() override
     {
-        for (pid_t* p : {&program_, &close_, &keep_, &wm_, &xvfb_})
+        for (pid_t* p : {&program_, &close_, &keep_})
             if (*p > 0) {
                 ::kill(*p, SIGKILL);
                 ::waitpid(*p, nullptr, 0);
                 *p = 0;
             }
+        x11_.stop();
     }
 
     pid_t startWindow(const std::string& id)
@@ -347,10 +214,11 @@ protected:
                      xdg_.root() + "/share/applications/" + id + ".desktop");
     }
 
+    test::X11Session x11_;
     test::FixtureTree xdg_;
     test::FixtureTree config_;
     std::string display_, self_, closeId_, keepId_;
-    pid_t xvfb_ = 0, wm_ = 0, close_ = 0, keep_ = 0, program_ = 0;
+    pid_t close_ = 0, keep_ = 0, program_ = 0;
 };
 
 TEST_F(ReliefX11, TheSheetClosesTheTickedWindowPolitelyAndReportsTenSecondsLater)

@@ -9,25 +9,19 @@
 #include "platform/system_root.h"
 
 #include "support/fixture_tree.h"
+#include "support/x11_session.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <random>
-#include <thread>
+#include <optional>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tarvolo {
 namespace {
@@ -110,162 +104,18 @@ const int windowHook = [] {
     return 0;
 }();
 
-// --- helpers for the children this test starts, and only those ---
-
-bool waitFor(const std::function<bool()>& ok, double seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (ok())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ok();
-}
-
-// Exit status once the child ended within `seconds`; nothing while it still runs. A reaped
-// child's pid is cleared so that nothing can signal the pid once it is reused.
-std::optional<int> reap(pid_t& pid, double seconds)
-{
-    std::optional<int> status;
-    if (pid <= 0)
-        return status;
-    waitFor(
-        [&] {
-            int st = 0;
-            if (::waitpid(pid, &st, WNOHANG) == pid)
-                status = st;
-            return status.has_value();
-        },
-        seconds);
-    if (status)
-        pid = 0;
-    return status;
-}
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-            const std::string& launchedFile = {})
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "GIO_LAUNCHED", 12) != 0 && std::strncmp(*e, "TARVOLO_TEST", 12) != 0 &&
-            std::strncmp(*e, "DISPLAY=", 8) != 0)
-            env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    if (!launchedFile.empty())
-        env.push_back("GIO_LAUNCHED_DESKTOP_FILE=" + launchedFile);
-    char pidVar[64] = "GIO_LAUNCHED_DESKTOP_FILE_PID=";
-    std::vector<char*> envp, args;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    if (!launchedFile.empty())
-        envp.push_back(pidVar);
-    envp.push_back(nullptr);
-    std::vector<std::string> argCopy = argv;
-    for (auto& a : argCopy)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        // As a launcher does it: the hint names the process it started.
-        std::snprintf(pidVar + 30, sizeof pidVar - 30, "%d", static_cast<int>(::getpid()));
-        ::execvpe(args[0], args.data(), envp.data());
-        std::_Exit(127);
-    }
-    return pid;
-}
-
-bool onPath(const char* tool)
-{
-    const char* path = std::getenv("PATH");
-    std::string p = path ? path : "/usr/bin:/bin";
-    std::size_t from = 0;
-    while (from <= p.size()) {
-        auto at = p.find(':', from);
-        std::string dir = p.substr(from, at == std::string::npos ? std::string::npos : at - from);
-        if (::access((dir + "/" + tool).c_str(), X_OK) == 0)
-            return true;
-        if (at == std::string::npos)
-            break;
-        from = at + 1;
-    }
-    return false;
-}
-
-bool answers(const std::string& display)
-{
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const bool ok = !xcb_connection_has_error(c);
-    xcb_disconnect(c);
-    return ok;
-}
-
-bool managerRunning(const std::string& display)
-{
-    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    bool ok = false;
-    if (!xcb_connection_has_error(c)) {
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const char n[] = "_NET_SUPPORTING_WM_CHECK";
-        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof n - 1, n), nullptr);
-        if (a && a->atom) {
-            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, root, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-            ok = r && xcb_get_property_value_length(r) == 4;
-            std::free(r);
-        }
-        std::free(a);
-    }
-    xcb_disconnect(c);
-    return ok;
-}
+using test::reap;
+using test::spawn;
+using test::waitFor;
 
 class DesktopX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!onPath("Xvfb") || !onPath("openbox"))
+        if (!test::X11Session::available())
             GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup --tests)";
-        // Other sessions may share the X socket folder, so a display number is free only when
-        // nothing answers on it and our server could take it; try a few random ones.
-        std::random_device rd;
-        for (int attempt = 0; attempt < 10 && display_.empty(); ++attempt) {
-            const std::string candidate = ":" + std::to_string(100 + rd() % 800);
-            if (answers(candidate))
-                continue;
-            int fds[2];
-            ASSERT_EQ(::pipe(fds), 0);
-            xvfb_ = spawn({"Xvfb", candidate, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen",
-                           "0", "640x480x24"},
-                          {});
-            ::close(fds[1]);
-            std::string number;
-            pollfd p{fds[0], POLLIN, 0};
-            char buf[16];
-            while (::poll(&p, 1, 10000) > 0) {
-                ssize_t n = ::read(fds[0], buf, sizeof buf);
-                if (n <= 0)
-                    break;
-                number.append(buf, static_cast<std::size_t>(n));
-                if (number.find('\n') != std::string::npos)
-                    break;
-            }
-            ::close(fds[0]);
-            if (!number.empty() && ":" + number.substr(0, number.find('\n')) == candidate) {
-                display_ = candidate;
-            } else {
-                ::kill(xvfb_, SIGKILL);
-                ::waitpid(xvfb_, nullptr, 0);
-                xvfb_ = 0;
-            }
-        }
-        ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
-        ASSERT_TRUE(waitFor([&] { return answers(display_); })) << "Xvfb does not answer on " << display_;
-        // Started again if it gives up early (a loaded machine can make it miss the display).
-        for (int attempt = 0; attempt < 3 && !managerRunning(display_); ++attempt) {
-            wm_ = spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + display_});
-            waitFor([&] { return managerRunning(display_) || reap(wm_, 0); });
-        }
-        ASSERT_TRUE(managerRunning(display_)) << "openbox did not start on " << display_;
+        ASSERT_NO_FATAL_FAILURE(x11_.start("640x480x24"));
+        display_ = x11_.display();
         std::string apps = xdg_.root() + "/share/applications/";
         // Ids of this run only: another run of this test may have windows of its own meanwhile.
         const std::string tag = std::to_string(::getpid());
@@ -290,17 +140,18 @@ protected:
 
     void TearDown() override
     {
-        for (pid_t* p : {&polite_, &stubborn_, &wm_, &xvfb_})
+        for (pid_t* p : {&polite_, &stubborn_})
             if (*p > 0) {
                 ::kill(*p, SIGKILL);
                 ::waitpid(*p, nullptr, 0);
                 *p = 0;
             }
+        x11_.stop();
     }
 
     pid_t startWindow(const std::string& mode, const std::string& id)
     {
-        return spawn({self_}, {"DISPLAY=" + display_, "TARVOLO_TEST_WINDOW=" + mode},
+        return spawn({self_}, {"DISPLAY=" + display_, "TARVOLO_TEST_WINDOW=" + mode}, -1,
                      xdg_.root() + "/share/applications/" + id + ".desktop");
     }
 
@@ -321,9 +172,10 @@ protected:
             out += " " + x.bundleId + (x.active ? " (active)" : "");
         return out;
     }
+    test::X11Session x11_;
     test::FixtureTree xdg_;
     std::string display_, self_, politeId_, stubbornId_;
-    pid_t xvfb_ = 0, wm_ = 0, polite_ = 0, stubborn_ = 0;
+    pid_t polite_ = 0, stubborn_ = 0;
     std::shared_ptr<LinuxActions> actions_;
     std::unique_ptr<LinuxRunningApps> apps_;
 };
