@@ -1,6 +1,7 @@
 #include "ui/kind_bar.h"
 
 #include "monitor/monitor.h"
+#include "ui/color_dot.h"
 #include "ui/diagnosis_text.h"
 #include "ui/qt_text.h"
 #include "ui/theme.h"
@@ -49,24 +50,6 @@ private:
     KindBar* bar_;
 };
 
-class KindBar::Dot : public QWidget {
-public:
-    Dot(Kind k, QWidget* parent) : QWidget(parent), kind_(k) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kindColour(kind_, palette()));
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    Kind kind_;
-};
-
 KindBar::KindBar(Monitor& m, QWidget* parent) : QWidget(parent), m_(m)
 {
     auto* col = new QVBoxLayout(this);
@@ -113,7 +96,8 @@ void KindBar::refresh()
         auto* row = new QHBoxLayout(item);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(5);
-        row->addWidget(new Dot(entries_[i].first, item), 0, Qt::AlignVCenter);
+        row->addWidget(new ColorDot([k = entries_[i].first](const QPalette& pal) { return kindColour(k, pal); }, item),
+                       0, Qt::AlignVCenter);
         auto* text = new ToneLabel(qs(texts[i]), Theme::Style::primary, item);
         text->setFont(f);
         text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

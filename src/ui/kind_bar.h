@@ -29,7 +29,6 @@ public:
 
 private:
     class Strip;
-    class Dot;
     Monitor& m_;
     Strip* strip_;
     QWidget* legend_;

@@ -1,6 +1,7 @@
 #include "ui/level_bar.h"
 
 #include "monitor/level.h"
+#include "ui/color_dot.h"
 #include "ui/theme.h"
 #include "ui/qt_text.h"
 #include "ui/tone_label.h"
@@ -15,25 +16,6 @@ namespace tarvolo {
 
 namespace {
 constexpr double kSpacing = 1;
-
-// The level's colour as an 8 x 8 dot.
-class Dot : public QWidget {
-public:
-    Dot(NamedColor c, QWidget* parent) : QWidget(parent), c_(c) { setFixedSize(8, 8); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Theme::named(c_, palette()));
-        p.drawEllipse(QRectF(rect()));
-    }
-
-private:
-    NamedColor c_;
-};
 } // namespace
 
 class LevelBar::Strip : public QWidget {
@@ -78,7 +60,8 @@ LevelBar::LevelBar(QWidget* parent) : QWidget(parent)
     for (Level l : allLevels) {
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(new Dot(color(l), this), 0, Qt::AlignVCenter);
+        row->addWidget(new ColorDot([c = color(l)](const QPalette& pal) { return Theme::named(c, pal); }, this), 0,
+                       Qt::AlignVCenter);
         auto* nameLabel = new ToneLabel(qs(name(l)), Theme::Style::primary, this);
         nameLabel->setFont(cap);
         row->addWidget(nameLabel);
