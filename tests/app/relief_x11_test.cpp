@@ -14,6 +14,7 @@
 
 #include "support/fixture_tree.h"
 #include "support/x11_session.h"
+#include "support/x11_test_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,53 +43,7 @@
 namespace tarvolo {
 namespace {
 
-// --- child 1: a window that closes when the window manager asks it to ---
-
-int runPoliteWindow()
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c))
-        return 3;
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_window_t w = xcb_generate_id(c);
-    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 10, 10, 160, 80, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      s->root_visual, XCB_CW_EVENT_MASK, &events);
-    auto atom = [&](const char* n) {
-        auto* r =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(n)), n), nullptr);
-        xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    };
-    const xcb_atom_t protocols = atom("WM_PROTOCOLS"), del = atom("WM_DELETE_WINDOW");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &del);
-    xcb_map_window(c, w);
-    xcb_flush(c);
-    bool mapped = false;
-    for (;;) {
-        xcb_generic_event_t* e = xcb_poll_for_event(c);
-        if (!e) {
-            if (xcb_connection_has_error(c))
-                return 4;
-            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-            if (::poll(&p, 1, 500) == 0 && !mapped) { // a window manager still starting can miss the map
-                xcb_map_window(c, w);
-                xcb_flush(c);
-            }
-            continue;
-        }
-        const auto type = e->response_type & 0x7f;
-        mapped = mapped || type == XCB_MAP_NOTIFY;
-        const bool closeAsked =
-            type == XCB_CLIENT_MESSAGE && reinterpret_cast<xcb_client_message_event_t*>(e)->data.data32[0] == del;
-        std::free(e);
-        if (closeAsked) {
-            xcb_disconnect(c);
-            return 0;
-        }
-    }
-}
+// --- child 1: a window that closes when the window manager asks it to (support/x11_test_window.h) ---
 
 // --- child 2: the program's window; ticks only TARVOLO_TEST_CLOSE_ID, presses Return, reports ---
 
@@ -158,7 +113,7 @@ int runProgram(int argc, char** argv)
 
 const int childHook = [] {
     if (std::getenv("TARVOLO_TEST_WINDOW"))
-        std::_Exit(runPoliteWindow());
+        std::_Exit(test::runTestWindow({}));
     if (std::getenv("TARVOLO_TEST_RELIEF")) {
         static int argc = 1;
         static char name[] = "tarvolo";

@@ -10,6 +10,7 @@
 
 #include "support/fixture_tree.h"
 #include "support/x11_session.h"
+#include "support/x11_test_window.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -26,81 +27,9 @@
 namespace tarvolo {
 namespace {
 
-// --- the test's own windowed program: this test binary started again with TARVOLO_TEST_WINDOW ---
-
-int runTestWindow(const std::string& mode)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c))
-        return 3;
-    xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_window_t w = xcb_generate_id(c);
-    const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 10, 10, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      s->root_visual, XCB_CW_EVENT_MASK, &events);
-    auto atom = [&](const char* n) {
-        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(n)), n), nullptr);
-        xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    };
-    const xcb_atom_t protocols = atom("WM_PROTOCOLS"), del = atom("WM_DELETE_WINDOW");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &del);
-    const std::string title = "tarvolo test " + mode;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                        static_cast<std::uint32_t>(title.size()), title.data());
-    const char cls[] = "tarvolo-test\0Tarvolo-test";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof cls, cls);
-    if (mode == "stubborn")
-        std::signal(SIGTERM, SIG_IGN);
-    xcb_map_window(c, w);
-    xcb_flush(c);
-    bool refused = false;
-    const xcb_atom_t activate = atom("_NET_ACTIVE_WINDOW");
-    bool mapped = false;
-    for (;;) {
-        xcb_generic_event_t* e = xcb_poll_for_event(c);
-        if (!e) {
-            if (xcb_connection_has_error(c))
-                return 4;
-            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-            // A window manager that is still starting can miss the map request: ask again.
-            if (::poll(&p, 1, 500) == 0 && !mapped) {
-                xcb_map_window(c, w);
-                xcb_flush(c);
-            }
-            continue;
-        }
-        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-            mapped = true;
-            // Once on screen, ask to be the focused window as a taskbar click would.
-            xcb_client_message_event_t ev{};
-            ev.response_type = XCB_CLIENT_MESSAGE;
-            ev.format = 32;
-            ev.window = w;
-            ev.type = activate;
-            ev.data.data32[0] = 2;
-            xcb_send_event(c, 0, s->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                           reinterpret_cast<const char*>(&ev));
-            xcb_flush(c);
-        }
-        const bool closeAsked = (e->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
-                                reinterpret_cast<xcb_client_message_event_t*>(e)->data.data32[0] == del;
-        std::free(e);
-        if (!closeAsked)
-            continue;
-        if (mode == "stubborn" || (mode == "refuse-once" && !refused)) {
-            refused = true; // "you have unsaved work"
-            continue;
-        }
-        xcb_disconnect(c);
-        return 0;
-    }
-}
-
 const int windowHook = [] {
     if (const char* mode = std::getenv("TARVOLO_TEST_WINDOW"))
-        std::_Exit(runTestWindow(mode));
+        std::_Exit(test::runTestWindow({mode, true, true}));
     return 0;
 }();
 

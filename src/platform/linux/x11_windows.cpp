@@ -73,8 +73,8 @@ struct X11Windows::Connection {
             return std::nullopt;
         if (hasRes) {
             // The server knows which local process owns the window; nothing the client claims.
-            xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            auto cookie = xcb_res_query_client_ids(conn, 1, &spec);
+            xcb_res_client_id_spec_t query{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            auto cookie = xcb_res_query_client_ids(conn, 1, &query);
             xcb_res_query_client_ids_reply_t* r = xcb_res_query_client_ids_reply(conn, cookie, nullptr);
             std::optional<std::int32_t> pid;
             if (r) {
