@@ -1,7 +1,7 @@
 #pragma once
 // The window's dependencies on fakes, shared by the ui_* benchmarks: scripted readings, no timer
 // (each benchmark ticks by hand), a manual work queue and an empty process list.
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include "platform/process_source.h"
 

@@ -2,11 +2,11 @@
 // sheet costs per process refresh (its proposals are rebuilt until the user touches a tick), all
 // offscreen. Run:
 //   QT_QPA_PLATFORM=offscreen build/benchmarks/ui_cards
-#include "ui/explain_card.h"
-#include "ui/main_window.h"
-#include "ui/relief_sheet.h"
-#include "ui/score_card.h"
-#include "ui/stress_card.h"
+#include "ui/cards/explain_card.h"
+#include "ui/window/main_window.h"
+#include "ui/sheet/relief_sheet.h"
+#include "ui/cards/score_card.h"
+#include "ui/cards/stress_card.h"
 
 #include "ui_bench_rig.h"
 

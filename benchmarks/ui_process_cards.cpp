@@ -2,9 +2,9 @@
 // findings, reduce button) and per process refresh (rows kept and reordered, kind bar), each
 // measured with the cards in place and without them. Run:
 //   QT_QPA_PLATFORM=offscreen build/benchmarks/ui_process_cards
-#include "ui/apps_card.h"
-#include "ui/main_window.h"
-#include "ui/process_cards.h"
+#include "ui/cards/apps_card.h"
+#include "ui/window/main_window.h"
+#include "ui/window/process_cards.h"
 
 #include "ui_bench_rig.h"
 

@@ -1,8 +1,8 @@
 // What one visible tick costs the window: the monitor's tick with scripted readings, then every
 // card's update and the repaint of the whole window, offscreen. Run:
 //   QT_QPA_PLATFORM=offscreen build/benchmarks/ui_window
-#include "ui/history_card.h"
-#include "ui/main_window.h"
+#include "ui/cards/history_card.h"
+#include "ui/window/main_window.h"
 
 #include "ui_bench_rig.h"
 

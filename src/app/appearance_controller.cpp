@@ -1,8 +1,8 @@
 #include "app/appearance_controller.h"
 
 #include "app/color_scheme_portal.h"
-#include "ui/appearance_setting.h"
-#include "ui/theme.h"
+#include "ui/window/appearance_setting.h"
+#include "ui/style/theme.h"
 
 #include <QApplication>
 #include <QStyleFactory>

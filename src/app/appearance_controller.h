@@ -1,5 +1,5 @@
 #pragma once
-#include "ui/appearance.h"
+#include "ui/window/appearance.h"
 
 #include <QObject>
 #include <QPalette>

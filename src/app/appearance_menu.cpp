@@ -1,7 +1,7 @@
 #include "app/appearance_menu.h"
 
-#include "ui/appearance_setting.h"
-#include "ui/qt_text.h"
+#include "ui/window/appearance_setting.h"
+#include "ui/text/qt_text.h"
 
 #include <QAction>
 #include <QActionGroup>

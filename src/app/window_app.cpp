@@ -9,13 +9,13 @@
 #include "platform/linux/linux_probes.h"
 #include "platform/process_source.h"
 #include "platform/qt_settings_store.h"
-#include "ui/appearance_setting.h"
-#include "ui/explain_card.h"
-#include "ui/main_window.h"
-#include "ui/relief_sheet.h"
-#include "ui/score_card.h"
-#include "ui/stress_card.h"
-#include "ui/process_cards.h"
+#include "ui/window/appearance_setting.h"
+#include "ui/cards/explain_card.h"
+#include "ui/window/main_window.h"
+#include "ui/sheet/relief_sheet.h"
+#include "ui/cards/score_card.h"
+#include "ui/cards/stress_card.h"
+#include "ui/window/process_cards.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/command_line.h"
 #include "platform/settings_store.h"
-#include "ui/launch_task.h"
+#include "ui/window/launch_task.h"
 
 namespace tarvolo {
 

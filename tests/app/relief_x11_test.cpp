@@ -9,8 +9,8 @@
 #include "app/command_line.h"
 #include "app/window_app.h"
 #include "platform/system_root.h"
-#include "ui/relief_row.h"
-#include "ui/relief_sheet.h"
+#include "ui/sheet/relief_row.h"
+#include "ui/sheet/relief_sheet.h"
 
 #include "support/fixture_tree.h"
 #include "support/x11_session.h"

@@ -4,10 +4,10 @@
 #include "app/command_line.h"
 #include "app/qt_window_services.h"
 #include "app/window_app.h"
-#include "ui/appearance_setting.h"
-#include "ui/header_view.h"
-#include "ui/segmented_control.h"
-#include "ui/theme.h"
+#include "ui/window/appearance_setting.h"
+#include "ui/window/header_view.h"
+#include "ui/values/segmented_control.h"
+#include "ui/style/theme.h"
 
 #include "ui/window_rig.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The window rig with the diagnosis and apps cards in place, and a way to publish snapshots.
-#include "ui/app_row.h"
-#include "ui/apps_card.h"
-#include "ui/diagnosis_card.h"
-#include "ui/process_cards.h"
+#include "ui/cards/app_row.h"
+#include "ui/cards/apps_card.h"
+#include "ui/cards/diagnosis_card.h"
+#include "ui/window/process_cards.h"
 
 #include "ui/window_rig.h"
 

@@ -2,7 +2,7 @@
 // A main window on scripted probes, in-memory settings and a hand-stepped work queue.
 #include "platform/actions.h"
 #include "platform/process_source.h"
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include "support/fake_probes.h"
 #include "support/widgets_app.h"

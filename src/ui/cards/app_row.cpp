@@ -1,0 +1,293 @@
+#include "ui/cards/app_row.h"
+
+#include "ui/style/app_icon.h"
+#include "ui/cards/card.h"
+#include "ui/style/icons.h"
+#include "ui/controls/kind_badge.h"
+#include "ui/values/load_bar.h"
+#include "processes/platform_profile.h"
+#include "ui/text/qt_text.h"
+#include "ui/controls/symbol_button.h"
+#include "ui/style/theme.h"
+#include "ui/controls/tone_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+namespace {
+
+QString chevronText(bool open)
+{
+    if (Icons::available())
+        return Icons::glyph(open ? "chevron.down" : "chevron.right");
+    return open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8");
+}
+
+ToneLabel* captionLabel(const QString& text, Tone tone, QWidget* parent)
+{
+    auto* l = new ToneLabel(text, tone, parent);
+    l->setFont(Theme::font(Theme::Font::caption));
+    return l;
+}
+
+// Sets a one-line label's text and pins the label to that text's size: values that change on
+// every refresh then cost a repaint of the label, not a new layout of the whole window.
+void setPinned(ToneLabel* l, const QString& text, int width = -1)
+{
+    if (text == l->text())
+        return;
+    const QFontMetrics fm(l->font());
+    const QMargins m = l->contentsMargins();
+    const int w = width >= 0 ? width : fm.horizontalAdvance(text) + 2 + m.left() + m.right();
+    l->setFixedSize(w, fm.height() + m.top() + m.bottom());
+    l->setText(text);
+}
+
+void showIf(QWidget* w, bool shown)
+{
+    if (w->isHidden() == shown)
+        w->setVisible(shown);
+}
+
+} // namespace
+
+RowHeader::RowHeader(QWidget* parent) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The labels on it draw in their own tones, not in the button text colour.
+    setBackgroundRole(QPalette::Window);
+}
+
+void RowHeader::paintEvent(QPaintEvent*)
+{
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor ring = palette().color(QPalette::Highlight);
+    ring.setAlphaF(0.5f);
+    p.setPen(QPen(ring, 1.5));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+}
+
+AppRow::AppRow(const AppGroup& group, QWidget* parent) : QWidget(parent), group_(group)
+{
+    const Known info = group.info();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(0, 7, 0, 7);
+    body->setSpacing(8);
+    outer->addLayout(body);
+    outer->addWidget(new Divider(this));
+
+    header_ = new RowHeader(this);
+    auto* line = new QHBoxLayout(header_);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(10);
+    chevron_ = new ToneLabel(chevronText(false), Theme::Style::secondary, header_);
+    chevron_->setFont(Icons::available() ? Icons::font(12) : Theme::font(Theme::Font::caption));
+    chevron_->setFixedWidth(10);
+    chevron_->setAlignment(Qt::AlignCenter);
+    line->addWidget(chevron_);
+    icon_ = new AppIcon(group.appPath, info.kind, header_);
+    line->addWidget(icon_);
+
+    auto* names = new QVBoxLayout;
+    names->setSpacing(1);
+    name_ = new ToneLabel(qs(group.key), Theme::Style::primary, header_);
+    name_->setFont(Theme::font(Theme::Font::body, QFont::Medium));
+    // A long name is cut at the row's edge rather than widening the window.
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    names->addWidget(name_);
+    auto* meta = new QHBoxLayout;
+    meta->setSpacing(6);
+    badge_ = new KindBadge(info.kind, header_);
+    meta->addWidget(badge_);
+    counts_ = captionLabel(QString(), Theme::Style::secondary, header_);
+    meta->addWidget(counts_);
+    busy_ = captionLabel(QString(), NamedColor::orange, header_);
+    busy_->hide();
+    meta->addWidget(busy_);
+    slowed_ = new IconLabel("tortoise.fill", QStringLiteral("slowed"), NamedColor::teal,
+                            Theme::font(Theme::Font::caption), header_);
+    slowed_->hide();
+    meta->addWidget(slowed_);
+    meta->addStretch(1);
+    names->addLayout(meta);
+    line->addLayout(names, 1);
+
+    bar_ = new LoadBar(header_);
+    line->addWidget(bar_, 0, Qt::AlignVCenter);
+    share_ = new ToneLabel(QString(), Theme::Style::primary, header_);
+    share_->setFont(Theme::font(Theme::Font::body));
+    share_->setFixedSize(64, QFontMetrics(share_->font()).height());
+    share_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->addWidget(share_);
+    body->addWidget(header_);
+    connect(header_, &QAbstractButton::clicked, this, [this] { emit toggleAsked(group_.key); });
+
+    explanation_ = new QWidget(this);
+    explanation_->hide();
+    body->addWidget(explanation_);
+    setGroup(group, View{});
+}
+
+void AppRow::buildExplanation()
+{
+    const QFont callout = Theme::font(Theme::Font::callout);
+    auto* col = new QVBoxLayout(explanation_);
+    col->setContentsMargins(30, 0, 0, 4);
+    col->setSpacing(8);
+    title_ = new ToneLabel(QString(), Theme::Style::primary, explanation_);
+    title_->setFont(Theme::font(Theme::Font::callout, QFont::DemiBold));
+    col->addWidget(title_);
+    why_ = new IconLabel("questionmark.circle", QString(), Theme::Style::primary, callout, explanation_);
+    why_->label()->setWordWrap(true);
+    why_->icon()->setTone(Theme::Style::secondary);
+    col->addWidget(why_);
+    fix_ = new IconLabel("wrench.and.screwdriver", QString(), Theme::Style::primary, callout, explanation_);
+    fix_->label()->setWordWrap(true);
+    fix_->icon()->setTone(Theme::Style::secondary);
+    col->addWidget(fix_);
+    inside_ = captionLabel(QString(), Theme::Style::secondary, explanation_);
+    inside_->setWordWrap(true);
+    inside_->setMaximumHeight(2 * inside_->fontMetrics().lineSpacing() + 2);
+    col->addWidget(inside_);
+    col->addWidget(actionRow());
+    slowNote_ = captionLabel(QString(), NamedColor::orange, explanation_);
+    slowNote_->setWordWrap(true);
+    slowNote_->hide();
+    col->addWidget(slowNote_);
+}
+
+QWidget* AppRow::actionRow()
+{
+    actions_ = new QWidget(explanation_);
+    auto* row = new QHBoxLayout(actions_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    lock_ = new IconLabel("lock.fill", qs(wording(Wording::coreLockLabel)), Theme::Style::secondary,
+                          Theme::font(Theme::Font::caption), actions_);
+    row->addWidget(lock_);
+    restart_ = new SymbolButton("arrow.triangle.2.circlepath", QStringLiteral("Restart service"), actions_);
+    row->addWidget(restart_);
+    throttle_ = new SymbolButton("tortoise", qs(AppRowText::throttleButton(false)), actions_);
+    throttle_->setToolTip(qs(AppRowText::throttleHelp()));
+    row->addWidget(throttle_);
+    quit_ = new SymbolButton("xmark.circle", QStringLiteral("Quit"), actions_);
+    row->addWidget(quit_);
+    forceQuit_ = new SymbolButton("bolt.horizontal.circle", QStringLiteral("Force Quit"), actions_);
+    forceQuit_->setTint(Tone(NamedColor::red));
+    row->addWidget(forceQuit_);
+    systemNote_ = captionLabel(qs(AppRowText::systemNote()), Theme::Style::secondary, actions_);
+    row->addWidget(systemNote_);
+    row->addStretch(1);
+    // Each press acts on the group as the row shows it now; the confirmation keeps its own copy.
+    connect(restart_, &QPushButton::clicked, this, [this] { emit restartAsked(group_); });
+    connect(throttle_, &QPushButton::clicked, this, [this] { emit throttleAsked(group_); });
+    connect(quit_, &QPushButton::clicked, this, [this] { emit quitAsked(group_, false); });
+    connect(forceQuit_, &QPushButton::clicked, this, [this] { emit quitAsked(group_, true); });
+    return actions_;
+}
+
+void AppRow::setGroup(const AppGroup& group, const View& view)
+{
+    group_ = group;
+    view_ = view;
+    const Known info = group.info();
+
+    chevron_->setTextIfChanged(chevronText(view.open));
+    icon_->set(group.appPath, info.kind);
+    name_->setTextIfChanged(qs(group.key));
+    badge_->setKind(info.kind);
+    setPinned(counts_, qs(AppRowText::countLine(group)));
+    const auto busy = AppRowText::busyNote(view.hotSeconds);
+    setPinned(busy_, busy ? qs(*busy) : QString());
+    showIf(busy_, busy.has_value());
+    showIf(slowed_, view.slowed);
+    bar_->setCpu(group.cpu);
+    setPinned(share_, qs(AppRowText::shareText(group.cpu)), share_->width());
+    share_->setTone(AppRowText::shareIsRed(group.cpu) ? Tone(NamedColor::red) : Tone(Theme::Style::primary));
+
+    if (view.open && !title_)
+        buildExplanation();
+    showIf(explanation_, view.open);
+    if (!title_)
+        return;
+    const auto title = AppRowText::titleLine(group, info);
+    title_->setTextIfChanged(title ? qs(*title) : QString());
+    showIf(title_, title.has_value());
+    why_->label()->setTextIfChanged(qs(info.why));
+    fix_->label()->setTextIfChanged(qs(info.fix));
+    const auto inside = AppRowText::insideLine(group);
+    inside_->setTextIfChanged(inside ? qs(*inside) : QString());
+    showIf(inside_, inside.has_value());
+
+    const auto a = AppRowText::actions(group, info);
+    showIf(lock_, a.coreLock);
+    showIf(restart_, a.restart);
+    showIf(throttle_, a.throttle);
+    throttle_->setText(qs(AppRowText::throttleButton(view.slowed)));
+    throttle_->setSymbol(AppRowText::throttleSymbol(view.slowed));
+    showIf(quit_, a.quit);
+    showIf(forceQuit_, a.quit);
+    showIf(systemNote_, a.systemNote);
+    // A slow-down that cannot be taken back says so next to the button that would pretend it can.
+    const bool note = view.slowed && !view.slowNote.empty();
+    slowNote_->setTextIfChanged(note ? qs(view.slowNote) : QString());
+    showIf(slowNote_, note);
+}
+
+QString AppRow::nameText() const { return name_->text(); }
+QString AppRow::kindText() const { return badge_->text(); }
+QString AppRow::countText() const { return counts_->text(); }
+QString AppRow::busyText() const { return busy_->isHidden() ? QString() : busy_->text(); }
+bool AppRow::slowedShown() const { return !slowed_->isHidden(); }
+QString AppRow::shareText() const { return share_->text(); }
+bool AppRow::shareRed() const
+{
+    // The colour the label is drawn in, not just the tone asked for.
+    return share_->palette().color(share_->foregroundRole()) == Theme::named(NamedColor::red, palette());
+}
+double AppRow::barFill() const { return AppRowText::barFraction(bar_->cpu()); }
+QString AppRow::titleText() const { return title_ && !title_->isHidden() ? title_->text() : QString(); }
+QString AppRow::whyText() const { return why_ ? why_->label()->text() : QString(); }
+QString AppRow::fixText() const { return fix_ ? fix_->label()->text() : QString(); }
+QString AppRow::insideText() const { return inside_ && !inside_->isHidden() ? inside_->text() : QString(); }
+QString AppRow::slowNoteText() const { return slowNote_ && !slowNote_->isHidden() ? slowNote_->text() : QString(); }
+
+std::vector<QString> AppRow::actionTexts() const
+{
+    std::vector<QString> out;
+    if (!actions_ || !view_.open)
+        return out;
+    if (!lock_->isHidden())
+        out.push_back(lock_->label()->text());
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(restart_), static_cast<QAbstractButton*>(throttle_),
+                               static_cast<QAbstractButton*>(quit_), static_cast<QAbstractButton*>(forceQuit_)})
+        if (!b->isHidden())
+            out.push_back(b->text());
+    if (!systemNote_->isHidden())
+        out.push_back(systemNote_->text());
+    return out;
+}
+
+QAbstractButton* AppRow::actionButton(const QString& text) const
+{
+    if (!actions_ || !view_.open)
+        return nullptr;
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(restart_), static_cast<QAbstractButton*>(throttle_),
+                               static_cast<QAbstractButton*>(quit_), static_cast<QAbstractButton*>(forceQuit_)})
+        if (!b->isHidden() && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace tarvolo

@@ -1,0 +1,107 @@
+#pragma once
+#include "processes/app_group.h"
+#include "ui/text/app_row_text.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace tarvolo {
+
+class AppIcon;
+class IconLabel;
+class KindBadge;
+class LoadBar;
+class SymbolButton;
+class ToneLabel;
+
+// The line of an app row: the whole rectangle toggles the row.
+class RowHeader : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit RowHeader(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
+// One app group in the apps card: a line with icon, name, kind, counts and share that opens into
+// what the group is, why it gets busy, how to calm it and what can be done about it. The row is
+// kept across refreshes and only changes what changed.
+class AppRow : public QWidget {
+    Q_OBJECT
+public:
+    struct View {
+        bool open = false;
+        double hotSeconds = 0;
+        bool slowed = false;
+        std::string slowNote; // why a slow-down cannot simply be taken back; empty when it can
+    };
+
+    explicit AppRow(const AppGroup& group, QWidget* parent = nullptr);
+    void setGroup(const AppGroup& group, const View& view);
+    const AppGroup& group() const { return group_; }
+    const std::string& key() const { return group_.key; }
+    bool isOpen() const { return view_.open; }
+
+    // What the row shows, for tests and accessibility.
+    RowHeader* header() const { return header_; }
+    QString nameText() const;
+    QString kindText() const;
+    QString countText() const;
+    QString busyText() const;  // empty while hidden
+    bool slowedShown() const;
+    QString shareText() const;
+    bool shareRed() const;
+    double barFill() const;
+    AppIcon* icon() const { return icon_; }
+    QString titleText() const; // empty while hidden
+    QString whyText() const;
+    QString fixText() const;
+    QString insideText() const; // empty while hidden
+    QString slowNoteText() const; // empty while hidden
+    // The action row's visible controls, in order, by their text.
+    std::vector<QString> actionTexts() const;
+    // A visible button of the action row by its text, or null.
+    QAbstractButton* actionButton(const QString& text) const;
+
+signals:
+    void toggleAsked(const std::string& key);
+    void restartAsked(const AppGroup& group);
+    void throttleAsked(const AppGroup& group);
+    void quitAsked(const AppGroup& group, bool force);
+
+private:
+    void buildExplanation();
+    QWidget* actionRow();
+
+    AppGroup group_;
+    View view_;
+    RowHeader* header_;
+    ToneLabel* chevron_;
+    AppIcon* icon_;
+    ToneLabel* name_;
+    KindBadge* badge_;
+    ToneLabel* counts_;
+    ToneLabel* busy_;
+    IconLabel* slowed_;
+    LoadBar* bar_;
+    ToneLabel* share_;
+    QWidget* explanation_ = nullptr;
+    ToneLabel* title_ = nullptr;
+    IconLabel* why_ = nullptr;
+    IconLabel* fix_ = nullptr;
+    ToneLabel* inside_ = nullptr;
+    QWidget* actions_ = nullptr;
+    IconLabel* lock_ = nullptr;
+    SymbolButton* restart_ = nullptr;
+    SymbolButton* throttle_ = nullptr;
+    SymbolButton* quit_ = nullptr;
+    SymbolButton* forceQuit_ = nullptr;
+    ToneLabel* systemNote_ = nullptr;
+    ToneLabel* slowNote_ = nullptr;
+};
+
+} // namespace tarvolo

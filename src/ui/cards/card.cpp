@@ -1,0 +1,55 @@
+#include "ui/cards/card.h"
+
+#include "ui/style/theme.h"
+#include "ui/controls/tone_label.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+Card::Card(const QString& title, QWidget* parent) : QFrame(parent), raw_(title)
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(14, 14, 14, 14);
+    column_->setSpacing(10);
+    column_->setAlignment(Qt::AlignTop);
+    title_ = new ToneLabel(title.toUpper(), Theme::Style::secondary, this);
+    QFont f = Theme::font(Theme::Font::caption, QFont::DemiBold);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+    title_->setFont(f);
+    column_->addWidget(title_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+}
+
+void Card::setTitle(const QString& title)
+{
+    raw_ = title;
+    title_->setTextIfChanged(title.toUpper());
+}
+
+QString Card::title() const { return raw_; }
+
+void Card::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(path, Theme::cardBackground(palette()));
+}
+
+Divider::Divider(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), Theme::withOpacity(palette().color(QPalette::WindowText), 0.15));
+}
+
+} // namespace tarvolo

@@ -1,0 +1,109 @@
+#include "ui/cards/explain_card.h"
+
+#include "monitor/monitor.h"
+#include "ui/text/qt_text.h"
+#include "ui/text/stress_text.h"
+#include "ui/controls/tone_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+namespace {
+
+class TintedBox : public QWidget {
+public:
+    TintedBox(NamedColor color, QWidget* parent) : QWidget(parent), color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 10, 10);
+        p.fillPath(path, Theme::withOpacity(Theme::named(color_, palette()), 0.08));
+    }
+
+private:
+    NamedColor color_;
+};
+
+std::vector<std::string> list(const std::array<std::string, 4>& a) { return {a.begin(), a.end()}; }
+
+} // namespace
+
+QWidget* ExplainCard::compare(const QString& title, std::string_view symbol, NamedColor color,
+                              const std::vector<std::string>& items, QWidget* parent)
+{
+    auto* box = new TintedBox(color, parent);
+    auto* col = new QVBoxLayout(box);
+    col->setContentsMargins(12, 12, 12, 12);
+    col->setSpacing(6);
+    col->setAlignment(Qt::AlignTop);
+    col->addWidget(new IconLabel(symbol, title, color, Theme::font(Theme::Font::headline), box));
+    for (const std::string& item : items) {
+        auto* l = new ToneLabel(qs(StressText::bullet(item)), Theme::Style::primary, box);
+        l->setObjectName(QStringLiteral("bullet"));
+        l->setFont(Theme::font(Theme::Font::callout));
+        l->setWordWrap(true);
+        col->addWidget(l);
+    }
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return box;
+}
+
+ExplainCard::ExplainCard(Monitor& m, const std::string& chip, int processors, QWidget* parent)
+    : Card(qs(StressText::explainTitle(chip)), parent), m_(m), processors_(processors)
+{
+    auto* boxes = new QHBoxLayout;
+    boxes->setSpacing(14);
+    boxes->addWidget(compare(QStringLiteral("Low usage"), "leaf", NamedColor::teal, list(StressText::lowUsage()), this),
+                     1, Qt::AlignTop);
+    content()->addLayout(boxes);
+    footer_ = new ToneLabel(qs(StressText::explainFooter), Theme::Style::secondary, this);
+    footer_->setFont(Theme::font(Theme::Font::callout));
+    footer_->setWordWrap(true);
+    content()->addWidget(footer_);
+    connect(&m_, &Monitor::sampled, this, &ExplainCard::refresh);
+    refresh();
+}
+
+// The core count is known only after the first sample; the max box is rebuilt when it changes.
+void ExplainCard::refresh()
+{
+    const MonitorState& s = m_.state();
+    int n = std::max(processors_, static_cast<int>(s.cores.size()));
+    int shown = s.pCount > 0 || s.eCount > 0 ? s.pCount : n;
+    if (shown == shownPCount_)
+        return;
+    shownPCount_ = shown;
+    auto* boxes = qobject_cast<QHBoxLayout*>(content()->itemAt(1)->layout());
+    QWidget* fresh = compare(QStringLiteral("Max usage"), "flame", NamedColor::red,
+                             list(StressText::maxUsage(s.pCount, s.eCount, n)), this);
+    if (max_) {
+        boxes->replaceWidget(max_, fresh);
+        delete max_;
+    } else {
+        boxes->addWidget(fresh, 1, Qt::AlignTop);
+    }
+    max_ = fresh;
+}
+
+QStringList ExplainCard::bulletTexts() const
+{
+    QStringList out;
+    auto* boxes = content()->itemAt(1)->layout();
+    for (int i = 0; i < boxes->count(); ++i)
+        if (QWidget* box = boxes->itemAt(i)->widget())
+            for (auto* l : box->findChildren<QLabel*>(QStringLiteral("bullet")))
+                out << l->text();
+    return out;
+}
+
+QString ExplainCard::footerText() const { return footer_->text(); }
+
+} // namespace tarvolo

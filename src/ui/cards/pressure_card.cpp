@@ -1,0 +1,87 @@
+#include "ui/cards/pressure_card.h"
+
+#include "monitor/monitor.h"
+#include "ui/controls/tone_label.h"
+#include "ui/text/view_text.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QProgressBar>
+
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+QHBoxLayout* valueRow(const QString& title, ToneLabel* value, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    auto* t = new ToneLabel(title, Theme::Style::primary, parent);
+    t->setFont(Theme::font(Theme::Font::body));
+    row->addWidget(t);
+    row->addStretch(1);
+    value->setFont(Theme::font(Theme::Font::body));
+    row->addWidget(value);
+    return row;
+}
+} // namespace
+
+PressureCard::PressureCard(Monitor& m, QWidget* parent)
+    : Card(QStringLiteral("Pressure on the system"), parent), m_(m)
+{
+    content()->setSpacing(8);
+    mem_ = new ToneLabel(QString(), Theme::Style::primary, this);
+    content()->addLayout(valueRow(QStringLiteral("Memory used"), mem_, this));
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 1000);
+    bar_->setTextVisible(false);
+    bar_->setFixedHeight(8);
+    content()->addWidget(bar_);
+    load_ = new ToneLabel(QString(), Theme::Style::primary, this);
+    content()->addLayout(valueRow(QStringLiteral("Load average (1 / 5 / 15 min)"), load_, this));
+    sentence_ = new ToneLabel(QString(), Theme::Style::secondary, this);
+    sentence_->setFont(Theme::font(Theme::Font::caption));
+    sentence_->setWordWrap(true);
+    content()->addWidget(sentence_);
+
+    connect(&m_, &Monitor::sampled, this, &PressureCard::refresh);
+    applyTint();
+    refresh();
+}
+
+void PressureCard::refresh()
+{
+    const auto& s = m_.state();
+    mem_->setTextIfChanged(QString::fromStdString(ViewText::memoryText(s.mem)));
+    int v = static_cast<int>(std::lround(ViewText::memoryRatio(s.mem) * 1000));
+    if (bar_->value() != v)
+        bar_->setValue(v);
+    NamedColor tint = ViewText::memoryTint(s.mem);
+    if (tint != tint_) {
+        tint_ = tint;
+        applyTint();
+    }
+    load_->setTextIfChanged(QString::fromStdString(ViewText::loadText(s.load)));
+    sentence_->setTextIfChanged(
+        QString::fromStdString(ViewText::coreCountSentence(static_cast<int>(s.cores.size()))));
+}
+
+void PressureCard::applyTint()
+{
+    QPalette p = bar_->palette();
+    p.setColor(QPalette::Highlight, Theme::named(tint_, palette()));
+    bar_->setPalette(p);
+}
+
+void PressureCard::changeEvent(QEvent* e)
+{
+    Card::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        applyTint();
+}
+
+QString PressureCard::memoryText() const { return mem_->text(); }
+QString PressureCard::loadText() const { return load_->text(); }
+QString PressureCard::sentence() const { return sentence_->text(); }
+
+} // namespace tarvolo

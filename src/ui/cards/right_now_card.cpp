@@ -1,0 +1,61 @@
+#include "ui/cards/right_now_card.h"
+
+#include "monitor/level.h"
+#include "monitor/monitor.h"
+#include "ui/values/gauge_view.h"
+#include "ui/text/qt_text.h"
+#include "ui/controls/tone_label.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+RightNowCard::RightNowCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Right now"), parent), m_(m)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(18);
+    gauge_ = new GaugeView(this);
+    row->addWidget(gauge_, 0, Qt::AlignVCenter);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(8);
+    meaning_ = new ToneLabel(QString(), Theme::Style::primary, this);
+    meaning_->setFont(Theme::font(Theme::Font::body));
+    meaning_->setWordWrap(true);
+    text->addWidget(meaning_);
+    divider_ = new Divider(this);
+    text->addWidget(divider_);
+    insight_ = new IconLabel("lightbulb", QString(), Theme::Style::secondary, Theme::font(Theme::Font::callout), this);
+    insight_->label()->setWordWrap(true);
+    text->addWidget(insight_);
+    text->addStretch(1);
+    row->addLayout(text, 1);
+    content()->addLayout(row);
+
+    connect(&m_, &Monitor::sampled, this, &RightNowCard::refresh);
+    connect(&m_, &Monitor::procsChanged, this, &RightNowCard::refresh);
+    refresh();
+}
+
+void RightNowCard::setInsight(std::function<QString()> insight)
+{
+    insightOf_ = std::move(insight);
+    refresh();
+}
+
+void RightNowCard::refresh()
+{
+    double now = m_.now();
+    gauge_->setValue(now);
+    meaning_->setTextIfChanged(qs(meaning(levelOf(now))));
+    QString insight = insightOf_ ? insightOf_() : QString();
+    insight_->label()->setTextIfChanged(insight);
+    divider_->setVisible(!insight.isEmpty());
+    insight_->setVisible(!insight.isEmpty());
+}
+
+QString RightNowCard::meaningText() const { return meaning_->text(); }
+
+QString RightNowCard::insightText() const { return insight_->label()->text(); }
+
+} // namespace tarvolo

@@ -1,0 +1,48 @@
+#include "ui/cards/session_card.h"
+
+#include "monitor/monitor.h"
+#include "ui/values/level_bar.h"
+#include "ui/controls/stat_row.h"
+#include "ui/controls/tone_label.h"
+#include "ui/text/view_text.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+SessionCard::SessionCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("This session"), parent), m_(m)
+{
+    setFixedWidth(280);
+    lowest_ = new StatRow(QStringLiteral("Lowest"), "arrow.down", this);
+    average_ = new StatRow(QStringLiteral("Average"), "equal", this);
+    peak_ = new StatRow(QStringLiteral("Peak"), "arrow.up", this);
+    for (auto* row : {lowest_, average_, peak_})
+        content()->addWidget(row);
+    auto* caption = new ToneLabel(QStringLiteral("Time spent at each level"), Theme::Style::secondary, this);
+    caption->setFont(Theme::font(Theme::Font::caption));
+    caption->setContentsMargins(0, 4, 0, 0);
+    content()->addWidget(caption);
+    levels_ = new LevelBar(this);
+    content()->addWidget(levels_);
+    reset_ = new QPushButton(QStringLiteral("Reset"), this);
+    reset_->setFont(Theme::font(Theme::Font::caption));
+    reset_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    content()->addWidget(reset_, 0, Qt::AlignLeft);
+
+    connect(reset_, &QPushButton::clicked, &m_, &Monitor::resetStats);
+    connect(&m_, &Monitor::sampled, this, &SessionCard::refresh);
+    refresh();
+}
+
+void SessionCard::refresh()
+{
+    const auto& s = m_.state();
+    auto stats = ViewText::sessionStats(s.low, s.sum, s.samples, s.peak);
+    lowest_->setValue(stats.lowest);
+    average_->setValue(stats.average);
+    peak_->setValue(stats.peak);
+    levels_->setSeconds(s.levelSeconds);
+}
+
+} // namespace tarvolo

@@ -1,0 +1,64 @@
+#include "ui/controls/kind_badge.h"
+
+#include "ui/text/qt_text.h"
+#include "ui/style/theme.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tarvolo {
+
+namespace {
+NamedColor colourOf(Kind k) { return Theme::namedColorFrom(color(k)).value_or(NamedColor::gray); }
+} // namespace
+
+KindBadge::KindBadge(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind)
+{
+    setFont(Theme::font(Theme::Font::caption2));
+    setContentsMargins(6, 1, 6, 1);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setText(qs(label(kind)));
+    applyColour();
+}
+
+void KindBadge::setKind(Kind kind)
+{
+    if (kind == kind_)
+        return;
+    kind_ = kind;
+    setText(qs(label(kind)));
+    applyColour();
+    update();
+}
+
+void KindBadge::changeEvent(QEvent* e)
+{
+    QLabel::changeEvent(e);
+    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && !applying_)
+        applyColour();
+}
+
+void KindBadge::applyColour()
+{
+    applying_ = true;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Theme::named(colourOf(kind_), parentWidget() ? parentWidget()->palette() : p));
+    setPalette(p);
+    applying_ = false;
+}
+
+void KindBadge::paintEvent(QPaintEvent* e)
+{
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRectF r(rect());
+        QPainterPath capsule;
+        capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.fillPath(capsule, Theme::withOpacity(palette().color(QPalette::WindowText), 0.18));
+    }
+    QLabel::paintEvent(e);
+}
+
+} // namespace tarvolo

@@ -1,0 +1,54 @@
+#include "ui/controls/prominent_button.h"
+
+#include "ui/style/icons.h"
+
+#include <QEvent>
+
+namespace tarvolo {
+
+ProminentButton::ProminentButton(std::string symbol, const QString& text, Tone tint, QWidget* parent)
+    : QPushButton(text, parent), symbol_(std::move(symbol)), tint_(tint)
+{
+    setFont(Theme::font(Theme::Font::headline));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    refreshLook();
+}
+
+void ProminentButton::setTint(Tone tint)
+{
+    if (tint == tint_)
+        return;
+    tint_ = tint;
+    refreshLook();
+}
+
+void ProminentButton::changeEvent(QEvent* e)
+{
+    QPushButton::changeEvent(e);
+    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && !applying_)
+        refreshLook();
+}
+
+void ProminentButton::refreshLook()
+{
+    applying_ = true;
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : palette();
+    const QColor fill = resolve(tint_, inherited);
+    const QString sheet = (QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 7px;"
+                                 " padding: 6px 12px; }"
+                                 "QPushButton:hover { background-color: %2; }"
+                                 "QPushButton:pressed { background-color: %3; }"
+                                 "QPushButton:focus { outline: none; }")
+                      .arg(fill.name(), fill.lighter(110).name(), fill.darker(115).name()));
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
+    const int px = 16;
+    if (Icons::available() && !Icons::glyph(symbol_).isEmpty()) {
+        setIcon(QIcon(Icons::pixmap(symbol_, Qt::white, px, devicePixelRatioF())));
+        setIconSize(QSize(px, px));
+    }
+    applying_ = false;
+}
+
+} // namespace tarvolo

@@ -1,0 +1,32 @@
+#pragma once
+#include "ui/controls/tone_label.h"
+
+#include <QPushButton>
+
+#include <optional>
+#include <string>
+
+namespace tarvolo {
+
+// A small push button with a symbol from the icon table before its text; the symbol follows the
+// button's text colour (or a tint) across appearance changes.
+class SymbolButton : public QPushButton {
+    Q_OBJECT
+public:
+    SymbolButton(std::string symbol, const QString& text, QWidget* parent = nullptr);
+    void setSymbol(std::string symbol);
+    const std::string& symbol() const { return symbol_; }
+    // Draws text and symbol in this colour (destructive buttons use red).
+    void setTint(std::optional<Tone> tint);
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    void refreshLook();
+    std::string symbol_;
+    std::optional<Tone> tint_;
+    bool applying_ = false;
+};
+
+} // namespace tarvolo

@@ -1,0 +1,77 @@
+#include "ui/controls/tone_label.h"
+
+#include "ui/style/icons.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+
+namespace tarvolo {
+
+QColor resolve(const Tone& tone, const QPalette& palette)
+{
+    if (const auto* s = std::get_if<Theme::Style>(&tone))
+        return Theme::style(*s, palette);
+    return Theme::named(std::get<NamedColor>(tone), palette);
+}
+
+ToneLabel::ToneLabel(const QString& text, Tone tone, QWidget* parent) : QLabel(text, parent), tone_(tone)
+{
+    applyTone();
+}
+
+void ToneLabel::setTone(Tone tone)
+{
+    if (tone == tone_)
+        return;
+    tone_ = tone;
+    applyTone();
+}
+
+void ToneLabel::setTextIfChanged(const QString& t)
+{
+    if (t != text())
+        setText(t);
+}
+
+void ToneLabel::changeEvent(QEvent* e)
+{
+    QLabel::changeEvent(e);
+    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && !applying_)
+        applyTone();
+}
+
+void ToneLabel::applyTone()
+{
+    // The colour depends on the inherited palette (light or dark), so it is recomputed whenever
+    // that changes; setting it raises another palette change, which the flag ignores.
+    applying_ = true;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText,
+               resolve(tone_, parentWidget() ? parentWidget()->palette() : QApplication::palette()));
+    setPalette(p);
+    applying_ = false;
+}
+
+IconLabel::IconLabel(std::string_view symbol, const QString& text, Tone tone, const QFont& font, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    icon_ = new ToneLabel(Icons::glyph(symbol), tone, this);
+    icon_->setFont(Icons::font(font.pixelSize() > 0 ? font.pixelSize() + 2 : 15));
+    icon_->setVisible(Icons::available() && !icon_->text().isEmpty());
+    label_ = new ToneLabel(text, tone, this);
+    label_->setFont(font);
+    row->addWidget(icon_, 0, Qt::AlignTop);
+    row->addWidget(label_, 1);
+}
+
+void IconLabel::setTone(Tone tone)
+{
+    icon_->setTone(tone);
+    label_->setTone(tone);
+}
+
+} // namespace tarvolo

@@ -1,0 +1,49 @@
+#pragma once
+#include "monitor/level.h"
+#include "ui/style/theme.h"
+
+#include <QLabel>
+
+#include <variant>
+
+namespace tarvolo {
+
+// A colour given by name, resolved against the current palette at paint time.
+using Tone = std::variant<Theme::Style, NamedColor>;
+QColor resolve(const Tone& tone, const QPalette& palette);
+
+// A label drawn in a named colour or text style; follows appearance changes.
+class ToneLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ToneLabel(const QString& text = {}, Tone tone = Theme::Style::primary, QWidget* parent = nullptr);
+    void setTone(Tone tone);
+    Tone tone() const { return tone_; }
+    // Sets the text only when it changed, so an unchanged value costs no relayout.
+    void setTextIfChanged(const QString& text);
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    void applyTone();
+    Tone tone_;
+    bool applying_ = false;
+};
+
+// A symbol from the icon table followed by a text, both in one tone.
+class IconLabel : public QWidget {
+    Q_OBJECT
+public:
+    IconLabel(std::string_view symbol, const QString& text, Tone tone = Theme::Style::primary,
+              const QFont& font = Theme::font(Theme::Font::body), QWidget* parent = nullptr);
+    ToneLabel* icon() const { return icon_; }
+    ToneLabel* label() const { return label_; }
+    void setTone(Tone tone);
+
+private:
+    ToneLabel* icon_;
+    ToneLabel* label_;
+};
+
+} // namespace tarvolo

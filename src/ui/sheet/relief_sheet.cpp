@@ -1,0 +1,265 @@
+#include "ui/sheet/relief_sheet.h"
+
+#include "monitor/monitor.h"
+#include "processes/platform_profile.h"
+#include "ui/cards/card.h"
+#include "ui/style/icons.h"
+#include "ui/text/qt_text.h"
+#include "ui/sheet/relief_row.h"
+#include "ui/text/relief_text.h"
+#include "ui/controls/tone_label.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tarvolo {
+
+namespace {
+
+constexpr int kListMin = 220;
+constexpr int kListMax = 380;
+
+// The pale green panel behind the progress or outcome line.
+class ResultPanel : public QWidget {
+public:
+    explicit ResultPanel(QWidget* parent) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 8, 8);
+        p.fillPath(path, Theme::withOpacity(Theme::named(NamedColor::green, palette()), 0.08));
+    }
+};
+
+// The orange, filled close button; white on orange reads in both appearances.
+void styleCloseButton(QPushButton* b)
+{
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 5px 14px; }"
+        "QPushButton:disabled { background: %2; color: %3; }")
+                         .arg(Theme::named(NamedColor::orange, false).name(),
+                              Theme::withOpacity(QColor(128, 128, 128), 0.35).name(QColor::HexArgb),
+                              QColor(255, 255, 255, 170).name(QColor::HexArgb)));
+}
+
+} // namespace
+
+ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
+{
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(sheetWidth);
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(22, 22, 22, 22);
+    col->setSpacing(14);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto* bolt = new ToneLabel(Icons::glyph("bolt.badge.checkmark.fill"), NamedColor::orange, this);
+    bolt->setFont(Icons::font(30));
+    bolt->setVisible(Icons::available());
+    header->addWidget(bolt, 0, Qt::AlignVCenter);
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(2);
+    title_ = new ToneLabel(QString(), Theme::Style::primary, this);
+    QFont tf = Theme::font(Theme::Font::largeTitle, QFont::Bold);
+    tf.setPixelSize(20);
+    title_->setFont(tf);
+    heading->addWidget(title_);
+    subtitle_ = new ToneLabel(QString(), Theme::Style::secondary, this);
+    subtitle_->setFont(Theme::font(Theme::Font::body));
+    subtitle_->setWordWrap(true);
+    heading->addWidget(subtitle_);
+    header->addLayout(heading, 1);
+    col->addLayout(header);
+
+    // Progress or outcome.
+    result_ = new ResultPanel(this);
+    auto* rl = new QHBoxLayout(result_);
+    rl->setContentsMargins(10, 10, 10, 10);
+    resultLabel_ = new IconLabel("hourglass", QString(), Theme::Style::secondary, Theme::font(Theme::Font::body),
+                                 result_);
+    resultLabel_->label()->setWordWrap(true);
+    rl->addWidget(resultLabel_, 1);
+    col->addWidget(result_);
+
+    // The list, or the text that says there is nothing.
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    listColumn_ = new QWidget;
+    listLayout_ = new QVBoxLayout(listColumn_);
+    listLayout_->setContentsMargins(0, 0, 6, 0);
+    listLayout_->setSpacing(0);
+    listLayout_->setAlignment(Qt::AlignTop);
+    scroll_->setWidget(listColumn_);
+    col->addWidget(scroll_);
+    nothing_ = new ToneLabel(qs(ReliefText::nothingToClose), Theme::Style::secondary, this);
+    nothing_->setFont(Theme::font(Theme::Font::body));
+    nothing_->setContentsMargins(0, 20, 0, 20);
+    col->addWidget(nothing_);
+
+    autoAsk_ = new QCheckBox(qs(wording(Wording::reliefAutoAsk)), this);
+    autoAsk_->setFont(Theme::font(Theme::Font::callout));
+    col->addWidget(autoAsk_);
+
+    // Footer.
+    auto* footer = new QHBoxLayout;
+    footer_ = new ToneLabel(qs(ReliefText::footer), Theme::Style::secondary, this);
+    footer_->setFont(Theme::font(Theme::Font::caption));
+    footer_->setWordWrap(true);
+    footer->addWidget(footer_, 1);
+    notNow_ = new QPushButton(qs(ReliefText::notNow), this);
+    notNow_->setAutoDefault(false);
+    footer->addWidget(notNow_);
+    close_ = new QPushButton(this);
+    close_->setIcon(QIcon(Icons::pixmap("bolt.fill", Qt::white, 14, devicePixelRatioF())));
+    close_->setDefault(true);
+    styleCloseButton(close_);
+    footer->addWidget(close_);
+    col->addLayout(footer);
+
+    connect(notNow_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(close_, &QPushButton::clicked, this, &ReliefSheet::press);
+    connect(autoAsk_, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_.autoAsk())
+            m_.setAutoAsk(on);
+    });
+    // Dismissal by any means ends the presentation.
+    connect(this, &QDialog::finished, this, [this] { m_.setShowRelief(false); });
+    connect(&m_, &Monitor::procsChanged, this, &ReliefSheet::onSnapshot);
+    connect(&m_, &Monitor::reliefChanged, this, &ReliefSheet::onRelief);
+    connect(&m_, &Monitor::sampled, this, &ReliefSheet::onSample);
+
+    onSample();
+    onRelief();
+    fill();
+}
+
+ReliefSheet::~ReliefSheet() = default;
+
+void ReliefSheet::fill()
+{
+    std::vector<ReliefItem> fresh = m_.reliefCandidates();
+    ++rebuilds_;
+    // The same rows again (the usual case between two snapshots) keep their widgets.
+    const bool same = !rows_.empty() && ReliefText::sameRows(fresh, items_);
+    items_ = std::move(fresh);
+    if (!same)
+        showItems();
+}
+
+void ReliefSheet::showItems()
+{
+    for (ReliefRow* r : rows_)
+        r->deleteLater();
+    rows_.clear();
+    while (auto* item = listLayout_->takeAt(0)) {
+        if (auto* w = item->widget(); w && !qobject_cast<ReliefRow*>(w))
+            w->deleteLater();
+        delete item;
+    }
+    for (const ReliefItem& i : items_) {
+        auto* row = new ReliefRow(i, listColumn_);
+        std::string id = i.id;
+        connect(row, &ReliefRow::toggled, this, [this, id](bool on) { onToggled(id, on); });
+        rows_.push_back(row);
+        auto* rule = new Divider(listColumn_);
+        listLayout_->addWidget(row);
+        listLayout_->addWidget(rule);
+        // Children added to a sheet on screen stay hidden until shown, and count as nothing in
+        // the height taken below.
+        row->show();
+        rule->show();
+    }
+    const bool empty = items_.empty();
+    scroll_->setVisible(!empty);
+    nothing_->setVisible(empty);
+    // The rows wrap their reasons, so their height depends on the width the list leaves them.
+    const int w = sheetWidth - 44 - scroll_->verticalScrollBar()->sizeHint().width();
+    int h = listLayout_->hasHeightForWidth() ? listLayout_->heightForWidth(w) : listLayout_->sizeHint().height();
+    scroll_->setFixedHeight(std::clamp(h, kListMin, kListMax));
+    // A new first proposal is brought to the top of the list.
+    std::optional<std::string> first = empty ? std::nullopt : std::optional(items_.front().id);
+    if (first && first != firstId_)
+        scroll_->verticalScrollBar()->setValue(0);
+    firstId_ = first;
+    updateButton();
+    adjustSize();
+}
+
+void ReliefSheet::onSnapshot()
+{
+    if (ReliefText::followsSnapshots(touched_, m_.state().reliefResult.has_value()))
+        fill();
+}
+
+void ReliefSheet::onRelief()
+{
+    const auto& r = m_.state().reliefResult;
+    result_->setVisible(r.has_value());
+    if (r) {
+        bool done = ReliefText::isDone(*r);
+        resultLabel_->icon()->setTextIfChanged(Icons::glyph(ReliefText::resultSymbol(*r)));
+        resultLabel_->label()->setTextIfChanged(qs(*r));
+        resultLabel_->setTone(done ? Tone(NamedColor::green) : Tone(Theme::Style::secondary));
+    }
+    QSignalBlocker block(autoAsk_);
+    autoAsk_->setChecked(m_.autoAsk());
+}
+
+void ReliefSheet::onSample()
+{
+    const MonitorState& s = m_.state();
+    title_->setTextIfChanged(qs(ReliefText::title(s.total)));
+    subtitle_->setTextIfChanged(qs(ReliefText::subtitle(s.now())));
+    setWindowTitle(title_->text());
+}
+
+void ReliefSheet::onToggled(const std::string& id, bool selected)
+{
+    for (ReliefItem& i : items_)
+        if (i.id == id)
+            i.selected = selected;
+    touched_ = true;
+    updateButton();
+}
+
+void ReliefSheet::press()
+{
+    const std::vector<ReliefItem> chosen = items_;
+    m_.applyRelief(chosen);
+    items_ = ReliefText::remaining(chosen);
+    showItems();
+}
+
+void ReliefSheet::updateButton()
+{
+    int n = ReliefText::selectedCount(items_);
+    close_->setText(qs(ReliefText::closeLabel(n)));
+    close_->setEnabled(ReliefText::closeEnabled(n));
+}
+
+QString ReliefSheet::titleText() const { return title_->text(); }
+QString ReliefSheet::subtitleText() const { return subtitle_->text(); }
+QString ReliefSheet::resultText() const { return result_->isHidden() ? QString() : resultLabel_->label()->text(); }
+bool ReliefSheet::resultDone() const { return ReliefText::isDone(resultText().toStdString()); }
+bool ReliefSheet::nothingShown() const { return !nothing_->isHidden(); }
+QString ReliefSheet::nothingText() const { return nothing_->text(); }
+QString ReliefSheet::footerText() const { return footer_->text(); }
+
+} // namespace tarvolo

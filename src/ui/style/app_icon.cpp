@@ -1,0 +1,100 @@
+#include "ui/style/app_icon.h"
+
+#include "platform/desktop_catalog.h"
+#include "ui/style/icons.h"
+#include "ui/style/theme.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <map>
+
+namespace tarvolo {
+
+namespace {
+
+std::map<std::string, QIcon>& cache()
+{
+    static std::map<std::string, QIcon> icons;
+    return icons;
+}
+
+bool endsWith(const std::string& s, const std::string& tail)
+{
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A desktop file names its icon: a theme name, or a file of its own.
+QIcon desktopIcon(const std::string& desktopFile)
+{
+    const std::string name = DesktopCatalog::iconNameOf(desktopFile);
+    if (name.empty())
+        return {};
+    const QString qname = QString::fromStdString(name);
+    if (name.front() == '/')
+        return QFileInfo::exists(qname) ? QIcon(qname) : QIcon();
+    QIcon themed = QIcon::fromTheme(qname);
+    if (!themed.isNull())
+        return themed;
+    // No theme engine to ask (offscreen, bare window managers): look in the icon folders.
+    static const DesktopCatalog folders(XdgDirs::fromEnvironment());
+    const std::string file = folders.iconFile(name, QIcon::themeName().toStdString());
+    return file.empty() ? QIcon() : QIcon(QString::fromStdString(file));
+}
+
+QIcon lookUp(const std::string& path)
+{
+    if (endsWith(path, ".desktop"))
+        return desktopIcon(path);
+    static const QFileIconProvider provider;
+    return provider.icon(QFileInfo(QString::fromStdString(path)));
+}
+
+} // namespace
+
+AppIcon::AppIcon(std::optional<std::string> path, Kind kind, QWidget* parent) : QWidget(parent), kind_(kind)
+{
+    setFixedSize(side, side);
+    set(path, kind);
+}
+
+void AppIcon::set(const std::optional<std::string>& path, Kind kind)
+{
+    if (path == path_ && kind == kind_)
+        return;
+    path_ = path;
+    kind_ = kind;
+    icon_ = path_ ? iconFor(*path_) : QIcon();
+    update();
+}
+
+QIcon AppIcon::iconFor(const std::string& path)
+{
+    auto& icons = cache();
+    auto it = icons.find(path);
+    if (it == icons.end())
+        it = icons.emplace(path, lookUp(path)).first;
+    return it->second;
+}
+
+std::size_t AppIcon::cacheSize() { return cache().size(); }
+
+void AppIcon::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    if (!icon_.isNull()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPixmap pm = icon_.pixmap(QSize(side, side), devicePixelRatioF());
+        p.drawPixmap(rect(), pm);
+        return;
+    }
+    if (!Icons::available())
+        return;
+    NamedColor c = Theme::namedColorFrom(color(kind_)).value_or(NamedColor::gray);
+    p.setPen(Theme::named(c, palette()));
+    p.setFont(Icons::font(20));
+    p.drawText(rect(), Qt::AlignCenter, Icons::glyph(icon(kind_)));
+}
+
+} // namespace tarvolo

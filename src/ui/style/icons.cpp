@@ -1,0 +1,117 @@
+#include "ui/style/icons.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QPainter>
+
+#include <utility>
+
+namespace tarvolo::Icons {
+
+namespace {
+
+struct Entry {
+    std::string_view symbol;
+    char16_t code;
+};
+
+// Symbol name -> Material Design Icons code point (font version 1.6).
+constexpr Entry kTable[] = {
+    {"app.fill", 0xF614},                    // application
+    {"arrow.down", 0xF045},                  // arrow-down
+    {"arrow.down.circle", 0xF048},           // arrow-down-bold-circle-outline
+    {"arrow.triangle.2.circlepath", 0xF06A}, // autorenew
+    {"arrow.up", 0xF05D},                    // arrow-up
+    {"bolt.badge.checkmark.fill", 0xF242},   // flash-auto
+    {"bolt.fill", 0xF241},                   // flash
+    {"bolt.horizontal.circle", 0xF241},      // flash
+    {"checkmark.circle", 0xF5E1},            // check-circle-outline
+    {"checkmark.circle.fill", 0xF5E0},       // check-circle
+    {"chevron.down", 0xF140},                // chevron-down
+    {"chevron.right", 0xF142},               // chevron-right
+    {"circle.lefthalf.filled", 0xF197},      // contrast-circle
+    {"cpu", 0xF61A},                         // chip
+    {"cpu.fill", 0xF61A},                    // chip
+    {"cube.transparent", 0xF1A7},            // cube-outline
+    {"equal", 0xF1FC},                       // equal
+    {"flame", 0xF238},                       // fire
+    {"gauge.with.needle", 0xF29A},           // gauge
+    {"gearshape.2.fill", 0xF493},            // settings
+    {"hammer.fill", 0xF5B7},                 // wrench
+    {"hare", 0xF46E},                        // run
+    {"hourglass", 0xF51F},                   // timer-sand
+    {"leaf", 0xF32A},                        // leaf
+    {"lightbulb", 0xF335},                   // lightbulb
+    {"lock.fill", 0xF33E},                   // lock
+    {"memorychip", 0xF35B},                  // memory
+    {"moon.fill", 0xF594},                   // weather-night
+    {"questionmark.app", 0xF2D7},            // help-circle
+    {"questionmark.circle", 0xF625},         // help-circle-outline
+    {"shield.lefthalf.filled", 0xF498},      // shield
+    {"sun.max.fill", 0xF5A8},                // white-balance-sunny
+    {"thermometer.medium", 0xF50F},          // thermometer
+    {"thermometer.sun", 0xF510},             // thermometer-lines
+    {"tortoise", 0xF583},                    // walk
+    {"tortoise.fill", 0xF583},               // walk
+    {"wrench.and.screwdriver", 0xF068},      // auto-fix
+    {"xmark.circle", 0xF15A},                // close-circle-outline
+};
+
+constexpr const char* kFontFiles[] = {
+    "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf",
+    "/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf",
+};
+
+const QString& family()
+{
+    static const QString f = [] {
+        for (const char* path : kFontFiles) {
+            if (!QFile::exists(QString::fromLatin1(path)))
+                continue;
+            int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+            auto families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                return families.first();
+        }
+        return QString();
+    }();
+    return f;
+}
+
+} // namespace
+
+QString glyph(std::string_view symbol)
+{
+    for (const auto& e : kTable)
+        if (e.symbol == symbol)
+            return QString(QChar(e.code));
+    return {};
+}
+
+bool available() { return !family().isEmpty(); }
+
+QFont font(int pixelSize)
+{
+    QFont f(family());
+    f.setPixelSize(pixelSize);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
+QPixmap pixmap(std::string_view symbol, const QColor& color, int pixelSize, qreal devicePixelRatio)
+{
+    QPixmap pm(QSize(pixelSize, pixelSize) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    pm.fill(Qt::transparent);
+    QString g = glyph(symbol);
+    if (g.isEmpty() || !available())
+        return pm;
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(font(pixelSize));
+    p.setPen(color);
+    p.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, g);
+    return pm;
+}
+
+} // namespace tarvolo::Icons

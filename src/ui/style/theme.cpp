@@ -1,0 +1,139 @@
+#include "ui/style/theme.h"
+
+#include <QApplication>
+
+#include <utility>
+
+namespace tarvolo::Theme {
+
+namespace {
+struct Pair {
+    QRgb light;
+    QRgb dark;
+};
+
+// Tuned so text in these colours stays readable on the light and on the dark card.
+Pair pairOf(NamedColor c)
+{
+    switch (c) {
+    case NamedColor::teal: return {0x1a9bb0, 0x40c8e0};
+    case NamedColor::green: return {0x28a745, 0x30d158};
+    case NamedColor::yellow: return {0xb88a00, 0xffd60a};
+    case NamedColor::orange: return {0xe67e00, 0xff9f0a};
+    case NamedColor::red: return {0xe5332a, 0xff453a};
+    case NamedColor::pink: return {0xe8265a, 0xff375f};
+    case NamedColor::blue: return {0x0a6fe0, 0x0a84ff};
+    case NamedColor::purple: return {0x9f45d0, 0xbf5af2};
+    case NamedColor::indigo: return {0x5856d6, 0x7d7aff};
+    case NamedColor::brown: return {0x8f7350, 0xac8e68};
+    case NamedColor::gray: break;
+    }
+    return {0x7c7c82, 0x98989d};
+}
+
+QPalette build(QRgb window, QRgb base, QRgb alternate, QRgb text, QRgb button, QRgb highlight, QRgb placeholder)
+{
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(window));
+    p.setColor(QPalette::WindowText, QColor(text));
+    p.setColor(QPalette::Base, QColor(base));
+    p.setColor(QPalette::AlternateBase, QColor(alternate));
+    p.setColor(QPalette::ToolTipBase, QColor(base));
+    p.setColor(QPalette::ToolTipText, QColor(text));
+    p.setColor(QPalette::PlaceholderText, QColor(placeholder));
+    p.setColor(QPalette::Text, QColor(text));
+    p.setColor(QPalette::Button, QColor(button));
+    p.setColor(QPalette::ButtonText, QColor(text));
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Highlight, QColor(highlight));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, QColor(highlight));
+    p.setColor(QPalette::Light, QColor(button).lighter(130));
+    p.setColor(QPalette::Midlight, QColor(button).lighter(115));
+    p.setColor(QPalette::Mid, QColor(button).darker(130));
+    p.setColor(QPalette::Dark, QColor(button).darker(160));
+    p.setColor(QPalette::Shadow, Qt::black);
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(placeholder));
+    return p;
+}
+} // namespace
+
+QPalette lightPalette()
+{
+    return build(0xececef, 0xffffff, 0xf5f5f7, 0x1d1d1f, 0xf6f6f8, 0x0a6fe0, 0x8e8e93);
+}
+
+QPalette darkPalette()
+{
+    return build(0x1c1c1e, 0x2c2c2e, 0x323234, 0xf2f2f7, 0x3a3a3c, 0x0a84ff, 0x8e8e93);
+}
+
+bool isDark(const QPalette& p) { return p.color(QPalette::Window).lightness() < 128; }
+
+QColor named(NamedColor c, bool dark)
+{
+    auto pair = pairOf(c);
+    return QColor(dark ? pair.dark : pair.light);
+}
+
+QColor named(NamedColor c, const QPalette& p) { return named(c, isDark(p)); }
+
+std::optional<NamedColor> namedColorFrom(std::string_view name)
+{
+    static constexpr std::pair<std::string_view, NamedColor> names[] = {
+        {"teal", NamedColor::teal},     {"green", NamedColor::green}, {"yellow", NamedColor::yellow},
+        {"orange", NamedColor::orange}, {"red", NamedColor::red},     {"pink", NamedColor::pink},
+        {"blue", NamedColor::blue},     {"purple", NamedColor::purple}, {"gray", NamedColor::gray},
+        {"indigo", NamedColor::indigo}, {"brown", NamedColor::brown},
+    };
+    for (const auto& [n, c] : names)
+        if (n == name)
+            return c;
+    return std::nullopt;
+}
+
+QColor withOpacity(QColor c, double opacity)
+{
+    c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
+    return c;
+}
+
+QColor style(Style s, const QPalette& p)
+{
+    QColor text = p.color(QPalette::WindowText);
+    switch (s) {
+    case Style::primary: return text;
+    case Style::secondary: return withOpacity(text, 0.6);
+    case Style::quaternary: return withOpacity(text, isDark(p) ? 0.16 : 0.12);
+    case Style::accent: break;
+    }
+    return p.color(QPalette::Highlight);
+}
+
+QColor cardBackground(const QPalette& p)
+{
+    QColor w = p.color(QPalette::Window);
+    return isDark(p) ? w.lighter(140) : w.lighter(104);
+}
+
+QFont font(Font f, int weight)
+{
+    QFont base = QApplication::font();
+    int px = 13;
+    int w = QFont::Normal;
+    switch (f) {
+    case Font::largeTitle: px = 26; w = QFont::Bold; break;
+    case Font::headline: px = 13; w = QFont::DemiBold; break;
+    case Font::body: px = 13; break;
+    case Font::callout: px = 12; break;
+    case Font::caption: px = 11; break;
+    case Font::caption2: px = 10; break;
+    case Font::gauge: px = 38; w = QFont::Bold; break;
+    }
+    base.setPixelSize(px);
+    base.setWeight(static_cast<QFont::Weight>(weight >= 0 ? weight : w));
+    return base;
+}
+
+} // namespace tarvolo::Theme

@@ -1,0 +1,131 @@
+#include "ui/text/view_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace tarvolo::ViewText {
+
+namespace {
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+
+std::string format(const char* fmt, double a, double b = 0, double c = 0)
+{
+    char buf[128];
+    std::snprintf(buf, sizeof buf, fmt, a, b, c);
+    return buf;
+}
+} // namespace
+
+std::string percentText(double fraction)
+{
+    double v = fraction * 100;
+    if (!std::isfinite(v))
+        v = 0;
+    return std::to_string(static_cast<long long>(std::llround(std::clamp(v, -1e9, 1e9)))) + "%";
+}
+
+std::string thermalText(Thermal t)
+{
+    switch (t) {
+    case Thermal::nominal: return "Thermals: Normal";
+    case Thermal::fair: return "Thermals: Warm";
+    case Thermal::serious: return "Thermals: Hot \u2014 throttling likely";
+    case Thermal::critical: return "Thermals: Critical";
+    case Thermal::unknown: break;
+    }
+    return "Thermals: ?";
+}
+
+NamedColor thermalColor(Thermal t)
+{
+    switch (t) {
+    case Thermal::nominal: return NamedColor::green;
+    case Thermal::fair: return NamedColor::yellow;
+    case Thermal::serious: return NamedColor::orange;
+    case Thermal::critical: return NamedColor::red;
+    case Thermal::unknown: break;
+    }
+    return NamedColor::gray;
+}
+
+std::string headerLine(const MachineInfo& m, int pCount, int eCount)
+{
+    if (pCount <= 0 && eCount <= 0)
+        pCount = std::max(0, m.processors);
+    double gb = m.memBytes > 0 && std::isfinite(m.memBytes) ? std::floor(m.memBytes / kGiB) : 0;
+    return m.chip + " \u00b7 " + std::to_string(pCount) + " performance + " + std::to_string(eCount) +
+           " efficiency cores \u00b7 " + std::to_string(static_cast<long long>(gb)) + " GB \u00b7 " + m.model;
+}
+
+std::string memoryText(std::pair<double, double> mem)
+{
+    return format("%.1f / %.0f GB", mem.first / kGiB, mem.second / kGiB);
+}
+
+double memoryRatio(std::pair<double, double> mem)
+{
+    double r = mem.first / mem.second;
+    if (std::isnan(r))
+        return 0; // 0 of 0
+    return std::clamp(r, 0.0, 1.0);
+}
+
+NamedColor memoryTint(std::pair<double, double> mem)
+{
+    double r = mem.first / mem.second;
+    return r > 0.85 ? NamedColor::red : NamedColor::blue;
+}
+
+std::string loadText(const std::array<double, 3>& load)
+{
+    return format("%.2f / %.2f / %.2f", load[0], load[1], load[2]);
+}
+
+std::string coreCountSentence(int cores)
+{
+    return "Load average = how many threads want CPU time. Below " + std::to_string(cores) +
+           " (your core count) means there's spare capacity; above it, work is queuing.";
+}
+
+std::array<int, 5> levelShares(const std::array<int, 5>& seconds)
+{
+    long long total = 0;
+    for (int s : seconds)
+        total += std::max(0, s);
+    if (total == 0)
+        total = 1;
+    std::array<int, 5> out{};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<int>(static_cast<long long>(std::max(0, seconds[i])) * 100 / total);
+    return out;
+}
+
+std::array<double, 5> levelWidths(const std::array<int, 5>& seconds, double width, double spacing)
+{
+    long long total = 0;
+    int filled = 0;
+    for (int s : seconds) {
+        total += std::max(0, s);
+        filled += s > 0 ? 1 : 0;
+    }
+    std::array<double, 5> out{};
+    if (total == 0)
+        return out;
+    double room = std::max(0.0, width - spacing * std::max(0, filled - 1));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = room * std::max(0, seconds[i]) / static_cast<double>(total);
+    return out;
+}
+
+SessionStats sessionStats(double low, double sum, int samples, double peak)
+{
+    SessionStats s;
+    s.lowest = samples >= 1 ? low : 0;
+    s.average = samples >= 1 ? sum / samples : 0;
+    s.peak = peak;
+    return s;
+}
+
+} // namespace tarvolo::ViewText

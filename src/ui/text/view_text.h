@@ -1,0 +1,48 @@
+#pragma once
+#include "monitor/level.h"
+#include "platform/thermal.h"
+#include "ui/window/machine_info.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace tarvolo::ViewText {
+
+// The texts and shares the window shows, kept apart from the widgets so they can be checked
+// without a display.
+
+// The value x 100 rounded to a whole number, then "%" ("0%", "33%").
+std::string percentText(double fraction);
+
+std::string thermalText(Thermal t);
+NamedColor thermalColor(Thermal t);
+
+// "<chip> · <p> performance + <e> efficiency cores · <GB> GB · <model>". Without a cluster split
+// every processor counts as a performance core, so the line never claims zero cores.
+std::string headerLine(const MachineInfo& m, int pCount, int eCount);
+
+// "11.3 / 16 GB" from (used, installed) bytes.
+std::string memoryText(std::pair<double, double> mem);
+// used / installed, capped at 1; an unreadable installed size (0) with memory in use is full.
+double memoryRatio(std::pair<double, double> mem);
+// Red above 85 % of installed memory, blue otherwise.
+NamedColor memoryTint(std::pair<double, double> mem);
+// "2.41 / 1.96 / 1.70"
+std::string loadText(const std::array<double, 3>& load);
+std::string coreCountSentence(int cores);
+
+// Whole percentages of the session's time at each level, rounded down; all zeros for no time.
+std::array<int, 5> levelShares(const std::array<int, 5>& seconds);
+// Widths of the level bar's segments in a row `width` wide; empty levels get 0.
+std::array<double, 5> levelWidths(const std::array<int, 5>& seconds, double width, double spacing);
+
+// The three statistic rows: lowest (0 before the first sample), average, peak.
+struct SessionStats {
+    double lowest = 0;
+    double average = 0;
+    double peak = 0;
+};
+SessionStats sessionStats(double low, double sum, int samples, double peak);
+
+} // namespace tarvolo::ViewText

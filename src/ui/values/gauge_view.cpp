@@ -1,0 +1,79 @@
+#include "ui/values/gauge_view.h"
+
+#include "monitor/level.h"
+#include "ui/style/theme.h"
+#include "ui/text/qt_text.h"
+#include "ui/text/view_text.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+constexpr int kSide = 170;
+constexpr double kLine = 14;
+constexpr double kTrack = 0.75;
+} // namespace
+
+GaugeView::GaugeView(QWidget* parent) : QWidget(parent) { setFixedSize(kSide, kSide); }
+
+double GaugeView::sweep(double fraction)
+{
+    double v = std::isfinite(fraction) ? fraction : 1.0;
+    return std::clamp(std::max(0.005, v), 0.005, 1.0) * kTrack;
+}
+
+void GaugeView::setValue(double fraction)
+{
+    if (fraction == value_)
+        return;
+    value_ = fraction;
+    update();
+}
+
+QString GaugeView::percentText() const { return QString::fromStdString(ViewText::percentText(value_)); }
+
+QString GaugeView::levelText() const { return qs(name(levelOf(value_))); }
+
+void GaugeView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = palette();
+    const QColor levelColor = Theme::named(color(levelOf(value_)), pal);
+
+    QRectF ring = QRectF(rect()).adjusted(kLine / 2, kLine / 2, -kLine / 2, -kLine / 2);
+    // Qt measures angles counter-clockwise from three o'clock in 1/16 degree; the ring starts at
+    // the lower left (225 degrees) and runs clockwise.
+    constexpr int start = 225 * 16;
+    QPen pen(Theme::style(Theme::Style::quaternary, pal), kLine, Qt::SolidLine, Qt::RoundCap);
+    p.setPen(pen);
+    p.drawArc(ring, start, -static_cast<int>(kTrack * 360 * 16));
+    pen.setColor(levelColor);
+    p.setPen(pen);
+    p.drawArc(ring, start, -static_cast<int>(std::lround(sweep(value_) * 360 * 16)));
+
+    QFont big = Theme::font(Theme::Font::gauge);
+    QFont head = Theme::font(Theme::Font::headline);
+    QFont cap = Theme::font(Theme::Font::caption);
+    QFontMetrics fb(big), fh(head), fc(cap);
+    const int spacing = 2;
+    int h = fb.height() + fh.height() + fc.height() + 2 * spacing;
+    int y = (height() - h) / 2;
+    p.setFont(big);
+    p.setPen(pal.color(QPalette::WindowText));
+    p.drawText(QRect(0, y, width(), fb.height()), Qt::AlignHCenter | Qt::AlignVCenter, percentText());
+    y += fb.height() + spacing;
+    p.setFont(head);
+    p.setPen(levelColor);
+    p.drawText(QRect(0, y, width(), fh.height()), Qt::AlignCenter, levelText());
+    y += fh.height() + spacing;
+    p.setFont(cap);
+    p.setPen(Theme::style(Theme::Style::secondary, pal));
+    p.drawText(QRect(0, y, width(), fc.height()), Qt::AlignCenter, QStringLiteral("total CPU"));
+}
+
+} // namespace tarvolo

@@ -1,0 +1,61 @@
+#include "ui/values/health_ring.h"
+
+#include "ui/style/theme.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarvolo {
+
+namespace {
+constexpr int kSide = 96;
+constexpr double kLine = 10;
+} // namespace
+
+HealthRing::HealthRing(QWidget* parent) : QWidget(parent) { setFixedSize(kSide, kSide); }
+
+double HealthRing::arc(int score) { return std::clamp(score / 100.0, 0.0, 1.0); }
+
+void HealthRing::setHealth(int score, NamedColor color)
+{
+    if (score == score_ && color == color_)
+        return;
+    score_ = score;
+    color_ = color;
+    update();
+}
+
+void HealthRing::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPalette& pal = palette();
+    QRectF ring = QRectF(rect()).adjusted(kLine / 2, kLine / 2, -kLine / 2, -kLine / 2);
+    QPen pen(Theme::style(Theme::Style::quaternary, pal), kLine);
+    p.setPen(pen);
+    p.drawEllipse(ring);
+    // From twelve o'clock, clockwise (Qt's angles run counter-clockwise in 1/16 degree).
+    if (int span = static_cast<int>(std::lround(arc(score_) * 360 * 16)); span > 0) {
+        pen.setColor(Theme::named(color_, pal));
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawArc(ring, 90 * 16, -span);
+    }
+
+    QFont big = Theme::font(Theme::Font::largeTitle, QFont::Bold);
+    big.setPixelSize(32);
+    QFont small = Theme::font(Theme::Font::caption2);
+    QFontMetrics fb(big), fs(small);
+    int h = fb.height() + fs.height();
+    int y = (height() - h) / 2;
+    p.setFont(big);
+    p.setPen(pal.color(QPalette::WindowText));
+    p.drawText(QRect(0, y, width(), fb.height()), Qt::AlignCenter, QString::number(score_));
+    p.setFont(small);
+    p.setPen(Theme::style(Theme::Style::secondary, pal));
+    p.drawText(QRect(0, y + fb.height(), width(), fs.height()), Qt::AlignCenter, QStringLiteral("/ 100"));
+}
+
+} // namespace tarvolo

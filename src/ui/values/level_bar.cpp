@@ -1,0 +1,98 @@
+#include "ui/values/level_bar.h"
+
+#include "monitor/level.h"
+#include "ui/values/color_dot.h"
+#include "ui/style/theme.h"
+#include "ui/text/qt_text.h"
+#include "ui/controls/tone_label.h"
+#include "ui/text/view_text.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+namespace {
+constexpr double kSpacing = 1;
+} // namespace
+
+class LevelBar::Strip : public QWidget {
+public:
+    explicit Strip(LevelBar* owner) : QWidget(owner), owner_(owner)
+    {
+        setFixedHeight(12);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 4, 4);
+        p.setClipPath(clip);
+        auto widths = ViewText::levelWidths(owner_->seconds(), width(), kSpacing);
+        double x = 0;
+        for (Level l : allLevels) {
+            double w = widths[static_cast<std::size_t>(raw(l))];
+            if (w <= 0)
+                continue;
+            p.fillRect(QRectF(x, 0, w, height()), Theme::named(color(l), palette()));
+            x += w + kSpacing;
+        }
+    }
+
+private:
+    LevelBar* owner_;
+};
+
+LevelBar::LevelBar(QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    strip_ = new Strip(this);
+    column->addWidget(strip_);
+    QFont cap = Theme::font(Theme::Font::caption);
+    for (Level l : allLevels) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(new ColorDot([c = color(l)](const QPalette& pal) { return Theme::named(c, pal); }, this), 0,
+                       Qt::AlignVCenter);
+        auto* nameLabel = new ToneLabel(qs(name(l)), Theme::Style::primary, this);
+        nameLabel->setFont(cap);
+        row->addWidget(nameLabel);
+        row->addStretch(1);
+        auto* share = new ToneLabel(QStringLiteral("0%"), Theme::Style::secondary, this);
+        share->setFont(cap);
+        row->addWidget(share);
+        shares_[static_cast<std::size_t>(raw(l))] = share;
+        column->addLayout(row);
+    }
+}
+
+void LevelBar::setSeconds(const std::array<int, 5>& seconds)
+{
+    if (seconds == seconds_)
+        return;
+    seconds_ = seconds;
+    auto pct = ViewText::levelShares(seconds_);
+    for (std::size_t i = 0; i < pct.size(); ++i)
+        shares_[i]->setTextIfChanged(QString::number(pct[i]) + QLatin1Char('%'));
+    strip_->update();
+}
+
+QString LevelBar::shareText(int level) const
+{
+    return level >= 0 && level < 5 ? shares_[static_cast<std::size_t>(level)]->text() : QString();
+}
+
+std::array<double, 5> LevelBar::segmentWidths() const
+{
+    return ViewText::levelWidths(seconds_, strip_->width(), kSpacing);
+}
+
+} // namespace tarvolo

@@ -1,0 +1,62 @@
+#include "ui/values/thermal_badge.h"
+
+#include "ui/style/icons.h"
+#include "ui/style/theme.h"
+#include "ui/text/view_text.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tarvolo {
+
+namespace {
+constexpr int kPadX = 10;
+constexpr int kPadY = 6;
+constexpr int kIconPx = 15;
+constexpr int kGap = 4;
+} // namespace
+
+ThermalBadge::ThermalBadge(QWidget* parent) : QWidget(parent)
+{
+    setFont(Theme::font(Theme::Font::body));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void ThermalBadge::setThermal(Thermal t)
+{
+    if (t == thermal_)
+        return;
+    thermal_ = t;
+    updateGeometry();
+    update();
+}
+
+QString ThermalBadge::text() const { return QString::fromStdString(ViewText::thermalText(thermal_)); }
+
+QSize ThermalBadge::sizeHint() const
+{
+    int icon = Icons::available() ? kIconPx + kGap : 0;
+    return {fontMetrics().horizontalAdvance(text()) + icon + 2 * kPadX, fontMetrics().height() + 2 * kPadY};
+}
+
+void ThermalBadge::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor c = Theme::named(ViewText::thermalColor(thermal_), palette());
+    QRectF r = QRectF(rect());
+    QPainterPath capsule;
+    capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    p.fillPath(capsule, Theme::withOpacity(c, 0.18));
+    p.setPen(c);
+    int x = kPadX;
+    if (Icons::available()) {
+        p.setFont(Icons::font(kIconPx));
+        p.drawText(QRect(x, 0, kIconPx, height()), Qt::AlignCenter, Icons::glyph("thermometer.medium"));
+        x += kIconPx + kGap;
+    }
+    p.setFont(font());
+    p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+} // namespace tarvolo

@@ -1,0 +1,225 @@
+#include "ui/window/main_window.h"
+
+#include "ui/window/appearance_setting.h"
+#include "ui/cards/cores_card.h"
+#include "ui/window/header_view.h"
+#include "ui/cards/history_card.h"
+#include "ui/cards/pressure_card.h"
+#include "ui/text/qt_text.h"
+#include "ui/cards/right_now_card.h"
+#include "ui/cards/session_card.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace tarvolo {
+
+namespace {
+QHBoxLayout* pair(QWidget* left, QWidget* right, int leftShare = 1, int rightShare = 1)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    row->addWidget(left, leftShare, Qt::AlignTop);
+    row->addWidget(right, right->maximumWidth() < QWIDGETSIZE_MAX ? 0 : rightShare, Qt::AlignTop);
+    return row;
+}
+} // namespace
+
+MainWindow::MainWindow(Deps deps, QWidget* parent)
+    : QMainWindow(parent), settings_(std::move(deps.settings)), launchSettings_(std::move(deps.launch))
+{
+    if (!settings_)
+        settings_ = std::make_shared<MemorySettings>();
+    if (!deps.monitor.work)
+        deps.monitor.work = std::make_shared<QtWorkQueue>();
+    work_ = deps.monitor.work;
+    m_ = std::make_unique<Monitor>(std::move(deps.monitor));
+    appearance_ = new AppearanceSetting(*settings_, this);
+
+    setWindowTitle(QStringLiteral("Tarvolo"));
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setMinimumSize(minWidth, minHeight);
+    column_ = new QWidget;
+    auto* col = new QVBoxLayout(column_);
+    col->setSpacing(14);
+    col->setContentsMargins(18, 18, 18, 18);
+
+    header_ = new HeaderView(*m_, *appearance_, deps.machine, column_);
+    rightNow_ = new RightNowCard(*m_, column_);
+    session_ = new SessionCard(*m_, column_);
+    history_ = new HistoryCard(*m_, column_);
+    cores_ = new CoresCard(*m_, column_);
+    pressure_ = new PressureCard(*m_, column_);
+    auto slot = [&](Block b) {
+        auto* w = new QWidget(column_);
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        w->hide();
+        slots_[b] = w;
+        return w;
+    };
+
+    col->addWidget(header_);
+    col->addWidget(slot(Block::diagnosis));
+    col->addLayout(pair(rightNow_, session_));
+    col->addWidget(slot(Block::score));
+    col->addWidget(slot(Block::apps));
+    col->addWidget(history_);
+    // The core bars need the width more than the pressure card's wrapping text does.
+    col->addLayout(pair(cores_, pressure_, 3, 2));
+    col->addWidget(slot(Block::stress));
+    col->addWidget(slot(Block::explain));
+    col->addStretch(1);
+    scroll_->setWidget(column_);
+    setCentralWidget(scroll_);
+
+    hooks_.scrollTo = [this](const std::string& id) { scrollTo(id); };
+    hooks_.groupsReady = [this] { return !m_->state().groups.empty(); };
+    hooks_.expandBusiest = [this] {
+        if (auto key = LaunchTask::groupToExpand(m_->state().groups); key && expandApp_)
+            expandApp_(*key);
+    };
+    hooks_.runBenchmark = [this] { m_->runBenchmark(); };
+    hooks_.openRelief = [this] { m_->openRelief(); };
+    rightNow_->setInsight([this] { return qs(m_->insight()); });
+    connect(m_.get(), &Monitor::lastErrorChanged, this, &MainWindow::showError);
+    connect(m_.get(), &Monitor::reliefChanged, this, &MainWindow::showRelief);
+}
+
+MainWindow::~MainWindow()
+{
+    // Cards and dialogs hold references to the monitor: take them down first.
+    delete sheet_;
+    delete pendingBox_;
+    delete errorBox_;
+    delete takeCentralWidget();
+}
+
+void MainWindow::setBlock(Block b, QWidget* card)
+{
+    QWidget* place = slots_.at(b);
+    auto* layout = place->layout();
+    while (auto* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (card) {
+        layout->addWidget(card);
+        place->show();
+    } else {
+        place->hide();
+    }
+}
+
+QWidget* MainWindow::block(Block b) const
+{
+    QWidget* place = slots_.at(b);
+    auto* item = place->layout()->itemAt(0);
+    return item ? item->widget() : nullptr;
+}
+
+void MainWindow::setInsight(std::function<QString()> insight) { rightNow_->setInsight(std::move(insight)); }
+
+void MainWindow::setReliefSheet(std::function<QDialog*(QWidget*)> make)
+{
+    makeSheet_ = std::move(make);
+    showRelief();
+}
+
+void MainWindow::showRelief()
+{
+    if (!m_->state().showRelief || sheet_ || !makeSheet_)
+        return;
+    sheet_ = makeSheet_(this);
+    if (!sheet_)
+        return;
+    sheet_->setAttribute(Qt::WA_DeleteOnClose);
+    sheet_->open();
+}
+
+void MainWindow::present(Pending pending)
+{
+    if (pendingBox_)
+        pendingBox_->reject();
+    auto* box = new QMessageBox(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setIcon(QMessageBox::Warning);
+    box->setWindowTitle(pending.title);
+    box->setText(QStringLiteral("<b>%1</b>").arg(pending.title.toHtmlEscaped()));
+    box->setInformativeText(pending.message);
+    auto* confirm = box->addButton(pending.button, QMessageBox::DestructiveRole);
+    // Return cancels: the destructive choice always takes a deliberate click.
+    box->setDefaultButton(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+    auto run = std::move(pending.run);
+    connect(box, &QMessageBox::buttonClicked, this, [confirm, run](QAbstractButton* b) {
+        if (b == confirm && run)
+            run();
+    });
+    pendingBox_ = box;
+    box->open();
+}
+
+void MainWindow::showError()
+{
+    const auto& err = m_->state().lastError;
+    if (!err || errorBox_)
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn't restart"),
+                                QStringLiteral("Couldn't restart"), QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(QString::fromStdString(*err));
+    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    connect(box, &QDialog::finished, this, [this] { m_->clearLastError(); });
+    errorBox_ = box;
+    box->open();
+}
+
+QWidget* MainWindow::target(const std::string& id) const
+{
+    if (id == "top")
+        return header_;
+    if (id == "score")
+        return slots_.at(Block::score);
+    if (id == "apps")
+        return slots_.at(Block::apps);
+    return nullptr;
+}
+
+void MainWindow::scrollTo(const std::string& id)
+{
+    if (!target(id))
+        return;
+    scrollNow(id);
+    work_->after(rescrollDelay, this, [this, id] { scrollNow(id); });
+}
+
+void MainWindow::scrollNow(const std::string& id)
+{
+    QWidget* w = target(id);
+    if (!w || w->isHidden())
+        return;
+    column_->layout()->activate();
+    int y = w == header_ ? 0 : w->mapTo(column_, QPoint(0, 0)).y() - 14;
+    scroll_->verticalScrollBar()->setValue(std::max(0, y));
+}
+
+int MainWindow::scrollValue() const { return scroll_->verticalScrollBar()->value(); }
+
+void MainWindow::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (launch_)
+        return;
+    launch_ = std::make_unique<LaunchTask>(launchSettings_, hooks_, *work_);
+    launch_->start();
+}
+
+} // namespace tarvolo

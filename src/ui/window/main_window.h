@@ -1,0 +1,117 @@
+#pragma once
+#include "monitor/monitor.h"
+#include "ui/window/launch_task.h"
+#include "ui/window/machine_info.h"
+#include "ui/window/pending.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace tarvolo {
+
+class AppearanceSetting;
+class CoresCard;
+class HeaderView;
+class HistoryCard;
+class PressureCard;
+class RightNowCard;
+class SessionCard;
+
+// The one window: creates and owns the Monitor and lays out the header and the cards in one
+// scrolling column. Cards built elsewhere are put into their places with setBlock.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Deps {
+        Monitor::Deps monitor;
+        std::shared_ptr<SettingsStore> settings; // appearance and the launch keys
+        MachineInfo machine;
+        LaunchSettings launch;                   // settings store merged with the command line
+    };
+
+    // The places in the column for cards that other parts of the program provide.
+    enum class Block { diagnosis, score, apps, stress, explain };
+
+    explicit MainWindow(Deps deps, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Monitor& monitor() { return *m_; }
+    AppearanceSetting& appearance() { return *appearance_; }
+    SettingsStore& settings() { return *settings_; }
+
+    void setBlock(Block block, QWidget* card);
+    QWidget* block(Block block) const;
+    // The diagnosis's one-sentence insight under the gauge.
+    void setInsight(std::function<QString()> insight);
+    // Makes the relief sheet whenever the monitor asks for it; the sheet writes showRelief back
+    // when it closes.
+    void setReliefSheet(std::function<QDialog*(QWidget* parent)> make);
+    // The apps card opens a group's row (the launch task expands the busiest app this way).
+    void setExpandApp(std::function<void(const std::string& key)> expand) { expandApp_ = std::move(expand); }
+    LaunchTask::Hooks& launchHooks() { return hooks_; }
+
+    // Asks for confirmation; the action runs only on the confirming button.
+    void present(Pending pending);
+    QMessageBox* pendingDialog() const { return pendingBox_; }
+    QMessageBox* errorAlert() const { return errorBox_; }
+
+    // Scrolls the block with that identifier ("top", "score", "apps") to the top, then again
+    // 0.4 s later once the layout has settled. Unknown identifiers do nothing.
+    void scrollTo(const std::string& id);
+    int scrollValue() const;
+
+    HeaderView* header() const { return header_; }
+    RightNowCard* rightNow() const { return rightNow_; }
+    SessionCard* session() const { return session_; }
+    HistoryCard* history() const { return history_; }
+    CoresCard* cores() const { return cores_; }
+    PressureCard* pressure() const { return pressure_; }
+    LaunchTask* launchTask() const { return launch_.get(); }
+
+    static constexpr int minWidth = 960;
+    static constexpr int minHeight = 700;
+    static constexpr double rescrollDelay = 0.4;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QWidget* target(const std::string& id) const;
+    void scrollNow(const std::string& id);
+    void showError();
+    void showRelief();
+
+    std::shared_ptr<SettingsStore> settings_;
+    std::shared_ptr<WorkQueue> work_;
+    std::unique_ptr<Monitor> m_;
+    AppearanceSetting* appearance_;
+    QScrollArea* scroll_;
+    QWidget* column_;
+    HeaderView* header_;
+    RightNowCard* rightNow_;
+    SessionCard* session_;
+    HistoryCard* history_;
+    CoresCard* cores_;
+    PressureCard* pressure_;
+    std::map<Block, QWidget*> slots_;
+    LaunchSettings launchSettings_;
+    LaunchTask::Hooks hooks_;
+    std::unique_ptr<LaunchTask> launch_;
+    std::function<QDialog*(QWidget*)> makeSheet_;
+    std::function<void(const std::string&)> expandApp_;
+    QPointer<QDialog> sheet_;
+    QPointer<QMessageBox> pendingBox_;
+    QPointer<QMessageBox> errorBox_;
+};
+
+} // namespace tarvolo

@@ -1,0 +1,214 @@
+#include "ui/style/app_icon.h"
+#include "ui/card_rig.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvolo;
+using tarvolo::test::CardRig;
+
+namespace {
+
+std::vector<QString> texts(std::initializer_list<const char*> l)
+{
+    std::vector<QString> out;
+    for (const char* s : l)
+        out.push_back(QString::fromUtf8(s));
+    return out;
+}
+
+} // namespace
+
+TEST(AppsCard, ShowsEightRowsThenTwentyFiveAndNeverAGroupBelowHalfAPercent)
+{
+    CardRig r;
+    std::vector<ProcSample> snap;
+    for (int i = 0; i < 30; ++i)
+        snap.push_back(r.proc("/usr/bin/tool" + std::to_string(100 + i), 60.0 - i));
+    snap.push_back(r.proc("/usr/bin/tiny", 0.4));
+    r.publish(snap);
+
+    EXPECT_EQ(r.apps().captionText(),
+              "Helpers are added into their app (every Chrome tab counts as Chrome). 100% = one full core; this "
+              "computer has 8 cores (800% max). Click a row for what it is and how to calm it.");
+    ASSERT_EQ(r.apps().rows().size(), 8u);
+    EXPECT_EQ(r.shownKeys().front(), "tool100");
+    EXPECT_EQ(r.apps().moreButton()->text(), "Show more");
+    QTest::mouseClick(r.apps().moreButton(), Qt::LeftButton);
+    EXPECT_EQ(r.apps().rows().size(), 25u);
+    EXPECT_EQ(r.apps().moreButton()->text(), "Show fewer");
+    EXPECT_EQ(r.row("tiny"), nullptr);
+    QTest::mouseClick(r.apps().moreButton(), Qt::LeftButton);
+    EXPECT_EQ(r.apps().rows().size(), 8u);
+
+    // Few groups: the button is still there.
+    r.publish({r.proc("/usr/bin/tiny", 0.4), r.proc("/usr/bin/solo", 3)});
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"solo"}));
+    EXPECT_FALSE(r.apps().moreButton()->isHidden());
+}
+
+TEST(AppsCard, RowCountsProcessesAndMemory)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/one", 5, 1000, 3 * 1024), r.proc("/usr/bin/three", 9), r.proc("/usr/bin/three", 9),
+               r.proc("/usr/bin/three", 9)});
+    EXPECT_EQ(r.row("one")->countText(), "1 process \u00B7 3 MB");
+    EXPECT_EQ(r.row("three")->countText(), "3 processes \u00B7 3 MB");
+    EXPECT_EQ(r.row("three")->nameText(), "three");
+    EXPECT_EQ(r.row("three")->shareText(), "27.0%");
+}
+
+TEST(AppsCard, BusyNoteAppearsAfterAMinuteHot)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/spinner", 60)});
+    r.clock->advance(59);
+    r.publish({r.proc("/usr/bin/spinner", 60)});
+    EXPECT_EQ(r.row("spinner")->busyText(), "");
+    r.clock->advance(2);
+    r.publish({r.proc("/usr/bin/spinner", 60)});
+    EXPECT_EQ(r.row("spinner")->busyText(), "busy 1 min");
+}
+
+TEST(AppsCard, ShareIsRedFromEightyPercent)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/hot", 80), r.proc("/usr/bin/warm", 79.9), r.proc("/usr/bin/huge", 520)});
+    EXPECT_TRUE(r.row("hot")->shareRed());
+    EXPECT_FALSE(r.row("warm")->shareRed());
+    EXPECT_EQ(r.row("warm")->shareText(), "79.9%");
+    EXPECT_EQ(r.row("huge")->barFill(), 1.0);
+}
+
+TEST(AppsCard, ActionRowsFollowKindAndOwnership)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/lib/systemd/systemd-journald", 9), r.proc("/usr/libexec/gvfsd-metadata", 8),
+               r.proc("/usr/libexec/packagekitd", 7, 0), r.proc("/usr/bin/firefox", 6)});
+    for (const char* key : {"systemd-journald", "gvfsd-metadata", "packagekitd", "firefox"})
+        r.open(key);
+    EXPECT_EQ(r.row("systemd-journald")->actionTexts(), texts({"Part of the system. Don't quit it."}));
+    EXPECT_EQ(r.row("gvfsd-metadata")->kindText(), "Linux service");
+    EXPECT_EQ(r.row("gvfsd-metadata")->actionTexts(), texts({"Slow down"}));
+    EXPECT_EQ(r.row("packagekitd")->actionTexts(),
+              texts({"Runs as a system process, so it can't be changed from here."}));
+    EXPECT_EQ(r.row("firefox")->actionTexts(), texts({"Slow down", "Quit", "Force Quit"}));
+    EXPECT_EQ(r.row("firefox")->whyText().left(31), "Every tab, extension and video ");
+    EXPECT_EQ(r.row("systemd-journald")->titleText(), "Core Linux service");
+}
+
+TEST(AppsCard, RestartConfirmationAsksForThePasswordForARootOwnedService)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/pipewire", 30), r.proc("/usr/bin/pipewire", 20, 0)});
+    r.open("pipewire");
+    EXPECT_EQ(r.row("pipewire")->actionTexts(), texts({"Restart service", "Slow down"}));
+    QTest::mouseClick(r.row("pipewire")->actionButton("Restart service"), Qt::LeftButton);
+    ASSERT_NE(r.dialog(), nullptr);
+    EXPECT_EQ(r.dialog()->windowTitle(), "Restart pipewire?");
+    EXPECT_EQ(r.dialog()->informativeText(),
+              "Linux relaunches pipewire immediately in a clean state. Nothing is lost. You'll be asked for your "
+              "admin password because it runs as a system service.");
+    ASSERT_NE(r.dialogButton("Restart"), nullptr);
+    EXPECT_TRUE(r.actions->restarts.empty());
+    QTest::mouseClick(r.dialogButton("Restart"), Qt::LeftButton);
+    ASSERT_EQ(r.actions->restarts.size(), 1u);
+    EXPECT_EQ(r.actions->restarts[0].names, (std::vector<std::string>{"pipewire"}));
+    EXPECT_TRUE(r.actions->restarts[0].needsAdmin);
+}
+
+TEST(AppsCard, QuitAndForceQuitAskFirstAndActOnTheGroupAsPressed)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/firefox", 30), r.proc("/usr/bin/firefox", 3)});
+    r.open("firefox");
+    QTest::mouseClick(r.row("firefox")->actionButton("Quit"), Qt::LeftButton);
+    EXPECT_EQ(r.dialog()->windowTitle(), "Quit firefox?");
+    EXPECT_EQ(r.dialog()->informativeText(), "Unsaved work may prompt you to save first.");
+    // The list changes while the dialog is open; the confirmation keeps the group it was made for.
+    r.publish({r.proc("/usr/bin/firefox", 30)});
+    QTest::mouseClick(r.dialogButton("Quit"), Qt::LeftButton);
+    ASSERT_EQ(r.actions->quits.size(), 1u);
+    EXPECT_FALSE(r.actions->quits[0].force);
+    EXPECT_EQ(r.actions->quits[0].own.size(), 2u);
+
+    QTest::mouseClick(r.row("firefox")->actionButton("Force Quit"), Qt::LeftButton);
+    EXPECT_EQ(r.dialog()->windowTitle(), "Force quit firefox?");
+    EXPECT_EQ(r.dialog()->informativeText(), "Unsaved work in firefox will be lost.");
+    QTest::mouseClick(r.dialogButton("Cancel"), Qt::LeftButton);
+    EXPECT_EQ(r.actions->quits.size(), 1u);
+}
+
+TEST(AppsCard, SlowDownMarksTheRowAndSaysWhenItCannotBeUndone)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/firefox", 30)});
+    r.open("firefox");
+    r.actions->slowAnswer = {true, false, "Stays slow until it restarts."};
+    QTest::mouseClick(r.row("firefox")->actionButton("Slow down"), Qt::LeftButton);
+    ASSERT_EQ(r.actions->throttles.size(), 1u);
+    EXPECT_TRUE(r.actions->throttles[0].on);
+    EXPECT_TRUE(r.row("firefox")->slowedShown());
+    EXPECT_EQ(r.row("firefox")->actionTexts(), texts({"Restore speed", "Quit", "Force Quit"}));
+    EXPECT_EQ(r.row("firefox")->slowNoteText(), "Stays slow until it restarts.");
+
+    QTest::mouseClick(r.row("firefox")->actionButton("Restore speed"), Qt::LeftButton);
+    EXPECT_FALSE(r.row("firefox")->slowedShown());
+    EXPECT_EQ(r.row("firefox")->slowNoteText(), "");
+    EXPECT_EQ(r.row("firefox")->actionTexts(), texts({"Slow down", "Quit", "Force Quit"}));
+}
+
+TEST(AppsCard, OpenRowStaysOpenAndKeepsItsWidgetWhenARefreshReorders)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/alpha", 60), r.proc("/usr/bin/beta", 40)});
+    r.open("beta");
+    AppRow* beta = r.row("beta");
+    const int made = r.apps().rowsMade();
+    r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70)});
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta", "alpha"}));
+    EXPECT_EQ(r.row("beta"), beta);
+    EXPECT_TRUE(beta->isOpen());
+    EXPECT_FALSE(r.row("alpha")->isOpen());
+    EXPECT_EQ(r.apps().rowsMade(), made);
+
+    // A group that leaves and comes back opens again.
+    r.publish({r.proc("/usr/bin/alpha", 30)});
+    EXPECT_EQ(r.row("beta"), nullptr);
+    r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70)});
+    EXPECT_TRUE(r.row("beta")->isOpen());
+    r.open("beta");
+    EXPECT_FALSE(r.row("beta")->isOpen());
+}
+
+TEST(AppsCard, LaunchOpensTheBusiestOtherApp)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/tarvolo", 90), r.proc("/usr/bin/builder", 55)});
+    r.window->launchHooks().expandBusiest();
+    EXPECT_TRUE(r.row("builder")->isOpen());
+    EXPECT_FALSE(r.row("tarvolo")->isOpen());
+}
+
+TEST(AppsCard, InsideLineForGroupsOfSeveralExecutables)
+{
+    CardRig r;
+    r.publish({r.proc("/opt/Suite.app/bin/main", 20), r.proc("/opt/Suite.app/bin/helper", 5),
+               r.proc("/usr/bin/single", 5)});
+    r.open("Suite");
+    r.open("single");
+    EXPECT_EQ(r.row("Suite")->insideText(), "Inside: main 20.0% \u00B7 helper 5.0%");
+    EXPECT_EQ(r.row("single")->insideText(), "");
+}
+
+TEST(AppIcon, KindSymbolWithoutAPathAndOneLookUpPerPath)
+{
+    test::widgetsApp();
+    AppIcon none(std::nullopt, Kind::developer);
+    EXPECT_FALSE(none.showsImage());
+    const auto before = AppIcon::cacheSize();
+    AppIcon::iconFor("/nonexistent/app.desktop");
+    AppIcon::iconFor("/nonexistent/app.desktop");
+    EXPECT_EQ(AppIcon::cacheSize(), before + 1);
+    AppIcon missing(std::string("/nonexistent/app.desktop"), Kind::yourApp);
+    EXPECT_FALSE(missing.showsImage());
+}
