@@ -198,9 +198,11 @@ std::shared_ptr<const DesktopApps> DesktopCatalog::scan(std::vector<Stamp>& stam
     for (const auto& dir : dirs_.autostart) {
         std::error_code ec;
         std::vector<fs::path> files;
-        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-            if (isDesktopFile(it->path()))
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code e2;
+            if (isDesktopFile(it->path()) && it->is_regular_file(e2))
                 files.push_back(it->path());
+        }
         std::sort(files.begin(), files.end());
         for (const auto& f : files)
             read(f, f.stem().string(), true); // an id already seen keeps its application entry

@@ -2,26 +2,46 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvolo {
 
-bool readTextInto(const std::string& path, std::string& out, std::size_t maxBytes)
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Reads up to `limit` bytes; a limit one past the bound tells an oversized file from one that fits.
+ReadStatus readUpTo(int fd, std::string& out, std::size_t limit, std::size_t sizeHint)
 {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    if (out.capacity() < 4096)
-        out.reserve(4096);
-    while (out.size() < maxBytes) {
+    std::size_t want = sizeHint > 0 ? sizeHint + 1 : 4096;
+    if (want > limit)
+        want = limit;
+    if (out.capacity() < want)
+        out.reserve(want);
+    while (out.size() < limit) {
         std::size_t have = out.size();
         std::size_t room = out.capacity() - have;
         if (room < 1024) {
             out.reserve(out.capacity() * 2);
             room = out.capacity() - have;
         }
+        if (room > limit - have)
+            room = limit - have;
         out.resize(have + room);
         ssize_t n = ::read(fd, out.data() + have, room);
         if (n < 0 && errno == EINTR) {
@@ -30,15 +50,60 @@ bool readTextInto(const std::string& path, std::string& out, std::size_t maxByte
         }
         if (n <= 0) {
             out.resize(have);
-            ok = n == 0;
-            break;
+            return n == 0 ? ReadStatus::ok : ReadStatus::failed;
         }
         out.resize(have + static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    if (out.size() > maxBytes)
-        out.resize(maxBytes);
-    return ok;
+    return ReadStatus::ok;
+}
+
+ReadStatus read(const std::string& path, std::string& out, std::size_t maxBytes, bool head)
+{
+    out.clear();
+    // Non-blocking, so that a FIFO opens at once instead of waiting for a writer; fstat then
+    // turns it away before anything is read from it.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing
+               : errno == ENXIO                    ? ReadStatus::notRegular // a socket
+                                                   : ReadStatus::failed;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return ReadStatus::failed;
+    if (!S_ISREG(st.st_mode))
+        return ReadStatus::notRegular;
+    const auto size = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    if (!head && size > maxBytes)
+        return ReadStatus::tooLarge;
+    const std::size_t limit = head ? maxBytes : maxBytes + 1;
+    ReadStatus s = readUpTo(fd.get(), out, limit, size);
+    if (s == ReadStatus::ok && !head && out.size() > maxBytes)
+        s = ReadStatus::tooLarge; // procfs and sysfs report size 0 and are caught here
+    if (s != ReadStatus::ok)
+        out.clear();
+    return s;
+}
+
+} // namespace
+
+ReadStatus readFile(const std::string& path, std::string& out, std::size_t maxBytes)
+{
+    return read(path, out, maxBytes, false);
+}
+
+ReadStatus readHead(const std::string& path, std::string& out, std::size_t maxBytes)
+{
+    return read(path, out, maxBytes, true);
+}
+
+bool readTextInto(const std::string& path, std::string& out, std::size_t maxBytes)
+{
+    return readFile(path, out, maxBytes) == ReadStatus::ok;
+}
+
+bool readHeadInto(const std::string& path, std::string& out, std::size_t maxBytes)
+{
+    return readHead(path, out, maxBytes) == ReadStatus::ok;
 }
 
 std::optional<std::string> readText(const std::string& path, std::size_t maxBytes)

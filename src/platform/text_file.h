@@ -2,15 +2,36 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarvolo {
 
-// Reads a whole (small) kernel file. Kernel files report size 0, so this reads until EOF.
-// Returns false / nullopt on any error, including EIO halfway through.
+// The one way files from outside the program are read (procfs, sysfs, desktop entries, icons,
+// settings). Only regular files are read: a FIFO, device, socket or directory in their place is
+// refused at once, without blocking and without reading from it. procfs and sysfs entries are
+// regular files that report size 0, so reading goes on until end of file.
+
+enum class ReadStatus {
+    ok,
+    missing,    // no such file (a dangling link included)
+    notRegular, // a FIFO, device, socket or directory
+    tooLarge,   // more than the bound (whole-file reads only)
+    failed,     // no permission, or an error such as EIO halfway through
+};
+
+// The whole file into `out`, reusing its storage: a caller that keeps `out` between calls
+// allocates nothing once warm. Anything but `ok` leaves `out` empty.
+ReadStatus readFile(const std::string& path, std::string& out, std::size_t maxBytes = 1 << 20);
+// At most the first `maxBytes` of the file, for files whose head is all that is wanted
+// (a command line, an environment). Never `tooLarge`.
+ReadStatus readHead(const std::string& path, std::string& out, std::size_t maxBytes);
+
+// The same, true for `ok`: every refusal reads as a missing file.
 bool readTextInto(const std::string& path, std::string& out, std::size_t maxBytes = 1 << 20);
+bool readHeadInto(const std::string& path, std::string& out, std::size_t maxBytes);
 std::optional<std::string> readText(const std::string& path, std::size_t maxBytes = 1 << 20);
 
-// First line without trailing whitespace; nullopt when the file cannot be read or is empty.
+// First line without surrounding whitespace; nullopt when the file cannot be read or is empty.
 std::optional<std::string> readLine(const std::string& path);
 
 std::string_view trim(std::string_view s);

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace tarvolo::test {
 
 inline std::string fixture(const std::string& name) { return std::string(TARVOLO_FIXTURES) + "/" + name; }
@@ -34,6 +36,14 @@ public:
         auto p = dir_ / rel;
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+    }
+    // A named pipe with no writer where a file is expected: opening it for reading blocks.
+    void fifo(const std::string& rel) const
+    {
+        remove(rel);
+        auto p = dir_ / rel;
+        std::filesystem::create_directories(p.parent_path());
+        ::mkfifo(p.c_str(), 0600);
     }
     void remove(const std::string& rel) const
     {

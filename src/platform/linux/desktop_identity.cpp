@@ -23,8 +23,9 @@ ProcessFacts readProcessFacts(const SystemRoot& root, std::int32_t pid, bool wit
     if (n > 0)
         f.exe = std::string(exeWithoutDeleted(std::string_view(buf, static_cast<std::size_t>(n))));
     readTextInto(dir + "cgroup", f.cgroup, 64 * 1024);
-    if (withEnviron)
-        readTextInto(dir + "environ", f.environ, 1 << 20);
+    constexpr std::size_t maxEnviron = 1 << 20;
+    if (withEnviron && readHeadInto(dir + "environ", f.environ, maxEnviron) && f.environ.size() == maxEnviron)
+        f.environ.resize(f.environ.rfind('\0') + 1); // a variable cut in half could name another pid
     return f;
 }
 

@@ -76,11 +76,11 @@ bool LinuxActions::stillSame(const ProcRef& p) const
         return false; // nothing to recognise it by
     const std::string dir = std::to_string(p.pid) + "/";
     auto stat = readText(o_.root.proc(dir + "stat"), 4096);
-    auto status = readText(o_.root.proc(dir + "status"), 16384);
-    if (!stat || !status)
+    std::string status;
+    if (!stat || !readHeadInto(o_.root.proc(dir + "status"), status, 16384)) // Uid comes long before Groups
         return false;
     auto st = parsePidStat(*stat);
-    auto uid = parseStatusUid(*status);
+    auto uid = parseStatusUid(status);
     if (!st || !uid || st->pid != p.pid || *uid != p.uid)
         return false;
     return p.startExact ? st->starttime == p.start : st->starttime <= p.start;

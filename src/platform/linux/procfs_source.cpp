@@ -98,7 +98,7 @@ ProcfsSource::Pass ProcfsSource::readPass()
         auto st = parsePidStat(buf);
         if (!st)
             return true;
-        if (!readTextInto(root_.proc(dir + "status"), buf, 16384))
+        if (!readHeadInto(root_.proc(dir + "status"), buf, 16384)) // Uid comes long before Groups
             return true;
         auto uid = parseStatusUid(buf);
         if (!uid)
@@ -112,7 +112,7 @@ ProcfsSource::Pass ProcfsSource::readPass()
         std::string path;
         if (auto exe = readLink(root_.proc(dir + "exe")))
             path = exeWithoutDeleted(*exe);
-        if (path.empty() && readTextInto(root_.proc(dir + "cmdline"), buf, 8192)) {
+        if (path.empty() && readHeadInto(root_.proc(dir + "cmdline"), buf, 8192)) {
             std::string_view arg0 = cmdlineArg0(buf);
             if (arg0.starts_with('/'))
                 path = arg0;
