@@ -1,14 +1,18 @@
 #include "ui/style/app_icon.h"
 
 #include "platform/desktop_catalog.h"
+#include "platform/text_file.h"
 #include "ui/style/icons.h"
 #include "ui/style/theme.h"
 
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPainter>
+#include <QSvgRenderer>
 
 #include <map>
+
+#include <sys/stat.h>
 
 namespace tarvolo {
 
@@ -25,28 +29,51 @@ bool endsWith(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The picture is read here, through the reader that refuses FIFOs and devices, rather than by
+// Qt's loaders, which would open whatever the path names and wait on it.
+QIcon iconFromFile(const std::string& file)
+{
+    constexpr std::size_t maxIconBytes = 4 << 20;
+    std::string bytes;
+    if (!readTextInto(file, bytes, maxIconBytes))
+        return {};
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QPixmap pm;
+    if (endsWith(file, ".svg") || endsWith(file, ".svgz")) {
+        QSvgRenderer svg(data);
+        if (!svg.isValid())
+            return {};
+        pm = QPixmap(96, 96); // sharp at 24 px up to four times the pixel density
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        svg.render(&p);
+    } else if (!pm.loadFromData(data)) {
+        return {};
+    }
+    return pm.isNull() ? QIcon() : QIcon(pm);
+}
+
 // A desktop file names its icon: a theme name, or a file of its own.
 QIcon desktopIcon(const std::string& desktopFile)
 {
     const std::string name = DesktopCatalog::iconNameOf(desktopFile);
     if (name.empty())
         return {};
-    const QString qname = QString::fromStdString(name);
     if (name.front() == '/')
-        return QFileInfo::exists(qname) ? QIcon(qname) : QIcon();
-    QIcon themed = QIcon::fromTheme(qname);
-    if (!themed.isNull())
-        return themed;
-    // No theme engine to ask (offscreen, bare window managers): look in the icon folders.
+        return iconFromFile(name);
     static const DesktopCatalog folders(XdgDirs::fromEnvironment());
     const std::string file = folders.iconFile(name, QIcon::themeName().toStdString());
-    return file.empty() ? QIcon() : QIcon(QString::fromStdString(file));
+    return file.empty() ? QIcon() : iconFromFile(file);
 }
 
 QIcon lookUp(const std::string& path)
 {
     if (endsWith(path, ".desktop"))
         return desktopIcon(path);
+    // The file's type icon: only for a regular file, which the provider may open to sniff.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
     static const QFileIconProvider provider;
     return provider.icon(QFileInfo(QString::fromStdString(path)));
 }

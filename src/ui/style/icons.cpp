@@ -1,9 +1,11 @@
 #include "ui/style/icons.h"
 
-#include <QFile>
+#include "platform/text_file.h"
+
 #include <QFontDatabase>
 #include <QPainter>
 
+#include <string>
 #include <utility>
 
 namespace tarvolo::Icons {
@@ -66,9 +68,10 @@ const QString& family()
 {
     static const QString f = [] {
         for (const char* path : kFontFiles) {
-            if (!QFile::exists(QString::fromLatin1(path)))
+            std::string bytes;
+            if (!readTextInto(path, bytes, 16 << 20))
                 continue;
-            int id = QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+            int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(bytes));
             auto families = QFontDatabase::applicationFontFamilies(id);
             if (!families.isEmpty())
                 return families.first();
