@@ -18,11 +18,12 @@ CPUReader::CPUReader(SystemRoot root, std::vector<int> order)
         rank_[static_cast<std::size_t>(order_[i])] = static_cast<int>(i);
 }
 
-bool CPUReader::current(std::vector<Ticks>& out)
+bool CPUReader::current(std::vector<Ticks>& out, std::vector<int>& ids)
 {
     if (!readTextInto(path_, text_) || !parseProcStat(text_, lines_))
         return false;
     out.assign(order_.size(), Ticks{});
+    ids.assign(order_.begin(), order_.end());
     seen_.assign(order_.size(), 0);
     bool extra = false;
     for (const auto& l : lines_) {
@@ -39,9 +40,12 @@ bool CPUReader::current(std::vector<Ticks>& out)
         // Some processors went offline: drop their slots, keeping the order of the rest.
         std::size_t w = 0;
         for (std::size_t i = 0; i < out.size(); ++i)
-            if (seen_[i])
+            if (seen_[i]) {
+                ids[w] = ids[i];
                 out[w++] = out[i];
+            }
         out.resize(w);
+        ids.resize(w);
     }
     if (extra) {
         // Processors that came online after construction go last, ascending.
@@ -52,27 +56,45 @@ bool CPUReader::current(std::vector<Ticks>& out)
                 late.push_back(l);
         }
         std::sort(late.begin(), late.end(), [](auto& a, auto& b) { return a.cpu < b.cpu; });
-        for (const auto& l : late)
+        for (const auto& l : late) {
             out.push_back(l.ticks);
+            ids.push_back(l.cpu);
+        }
     }
     return true;
 }
 
+int CPUReader::previousPosition(std::size_t i) const
+{
+    if (i < prevIds_.size() && prevIds_[i] == curIds_[i])
+        return static_cast<int>(i);
+    auto at = std::find(prevIds_.begin(), prevIds_.end(), curIds_[i]);
+    return at == prevIds_.end() ? -1 : static_cast<int>(at - prevIds_.begin());
+}
+
 std::vector<double> CPUReader::sample()
 {
-    if (!current(cur_))
+    if (!current(cur_, curIds_))
         return {};
     std::vector<double> result(cur_.size(), 0.0);
     if (cur_.size() == prev_.size()) {
         for (std::size_t i = 0; i < cur_.size(); ++i) {
-            // Unsigned differences wrap instead of failing when a counter goes backwards.
-            std::uint64_t dt = cur_[i].total() - prev_[i].total();
-            std::uint64_t db = cur_[i].busy() - prev_[i].busy();
+            int j = previousPosition(i);
+            if (j < 0)
+                continue; // came online since the last sample: nothing to measure against
+            const Ticks& was = prev_[static_cast<std::size_t>(j)];
+            const Ticks& now = cur_[i];
+            // A count that went backwards says nothing about this interval: 0, never 100 %.
+            if (now.busy() < was.busy() || now.idle < was.idle)
+                continue;
+            std::uint64_t dt = now.total() - was.total();
+            std::uint64_t db = now.busy() - was.busy();
             if (dt != 0)
                 result[i] = std::min(1.0, static_cast<double>(db) / static_cast<double>(dt));
         }
     }
     prev_.swap(cur_);
+    prevIds_.swap(curIds_);
     return result;
 }
 

@@ -66,17 +66,49 @@ TEST(CPUReader, CountChangeGivesOneRoundOfZeros)
     EXPECT_EQ(r.sample(), (std::vector<double>{1.0}));
 }
 
-TEST(CPUReader, CounterGoingBackwardsIsCappedNotAnError)
+TEST(CPUReader, CounterGoingBackwardsReadsZeroThenMeasuresFromTheNewValues)
+{
+    // cpu1 stays steady at 25 % beside each case, so only the broken processor reads 0.
+    struct Case {
+        const char* what;
+        std::string after; // cpu0's line in the second sample (was 1000 busy, 1000 idle)
+    };
+    const Case cases[] = {
+        {"busy falls", line(0, 10, 0, 0, 1100)},
+        {"idle+iowait falls by 10", line(0, 1050, 0, 0, 990)},
+        {"every counter resets", line(0, 3, 0, 1, 5)},
+    };
+    for (const auto& c : cases) {
+        FixtureTree t;
+        t.write("proc/stat", line(0, 1000, 0, 0, 1000) + line(1, 1000, 0, 0, 1000));
+        CPUReader r(SystemRoot{t.root()}, {0, 1});
+        r.sample();
+        t.write("proc/stat", c.after + line(1, 1025, 0, 0, 1075));
+        EXPECT_EQ(r.sample(), (std::vector<double>{0.0, 0.25})) << c.what;
+        // The next sample measures from the values that went backwards: 40 busy of 100.
+        const Ticks base = r.prev()[0];
+        t.write("proc/stat", line(0, base.user + 40, 0, base.system, base.idle + 60) + line(1, 1050, 0, 0, 1150));
+        EXPECT_EQ(r.sample(), (std::vector<double>{0.4, 0.25})) << c.what;
+    }
+}
+
+TEST(CPUReader, HotPlugWithTheSameCountMatchesProcessorsByNumber)
 {
     FixtureTree t;
-    t.write("proc/stat", line(0, 1000, 0, 0, 1000) + line(1, 1000, 0, 0, 1000));
-    CPUReader r(SystemRoot{t.root()}, {0, 1});
+    // cpu2 busy all the time, cpu4 idle all the time.
+    t.write("proc/stat", line(0, 0, 0, 0, 100) + line(1, 0, 0, 0, 100) + line(2, 500, 0, 0, 0));
+    CPUReader r(SystemRoot{t.root()}, {0, 1, 2});
     r.sample();
-    t.write("proc/stat", line(0, 10, 0, 0, 1100) + line(1, 1100, 0, 0, 10));
-    auto v = r.sample();
-    EXPECT_DOUBLE_EQ(v[0], 1.0); // busy wrapped: capped
-    EXPECT_LT(v[1], 1e-12);      // idle wrapped: near zero
-    EXPECT_GE(v[1], 0.0);
+    // cpu2 goes offline and cpu4 comes online: still three processors.
+    t.write("proc/stat", line(0, 10, 0, 0, 190) + line(1, 0, 0, 0, 200) + line(4, 0, 0, 0, 100000));
+    EXPECT_EQ(r.sample(), (std::vector<double>{0.1, 0.0, 0.0})); // cpu4: nothing to compare with
+    t.write("proc/stat", line(0, 20, 0, 0, 280) + line(1, 0, 0, 0, 300) + line(4, 0, 0, 0, 100100));
+    EXPECT_EQ(r.sample(), (std::vector<double>{0.1, 0.0, 0.0}));
+    // And back: cpu2 returns in its own place, first with nothing to compare with.
+    t.write("proc/stat", line(0, 30, 0, 0, 370) + line(1, 0, 0, 0, 400) + line(2, 600, 0, 0, 0));
+    EXPECT_EQ(r.sample(), (std::vector<double>{0.1, 0.0, 0.0}));
+    t.write("proc/stat", line(0, 30, 0, 0, 470) + line(1, 0, 0, 0, 500) + line(2, 700, 0, 0, 0));
+    EXPECT_EQ(r.sample(), (std::vector<double>{0.0, 0.0, 1.0}));
 }
 
 TEST(CPUReader, ReportsEfficiencyClusterFirst)
