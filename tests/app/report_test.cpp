@@ -24,14 +24,13 @@ QJsonObject jsonReport(const ReportOptions& o, const std::function<void(double)>
     return doc.object();
 }
 
-std::string statLines(int n, int busyCpu, unsigned long step)
+// Every processor idle for `idle` ticks, except `busyCpu`, which was busy for `busy` ticks instead.
+std::string statLines(int n, int busyCpu, unsigned long idle, unsigned long busy = 0)
 {
     std::string s;
-    for (int c = 0; c < n; ++c) {
-        unsigned long busy = c == busyCpu ? step : 0;
-        s += "cpu" + std::to_string(c) + " " + std::to_string(busy) + " 0 0 " + std::to_string(step - busy) +
-             " 0 0 0 0 0 0\n";
-    }
+    for (int c = 0; c < n; ++c)
+        s += "cpu" + std::to_string(c) + " " + std::to_string(c == busyCpu ? busy : 0) + " 0 0 " +
+             std::to_string(c == busyCpu ? 0 : idle) + " 0 0 0 0 0 0\n";
     return s;
 }
 
@@ -40,10 +39,10 @@ std::string statLines(int n, int busyCpu, unsigned long step)
 TEST(Report, HybridMachineLabelsEfficiencyCoresFirst)
 {
     FixtureTree t("intel_hybrid");
-    t.write("proc/stat", statLines(20, -1, 100));
+    t.write("proc/stat", statLines(20, -1, 0));
     ReportOptions o{SystemRoot{t.root()}, 0.01, true};
     // During the interval only cpu13 (the second efficiency core) works.
-    auto r = jsonReport(o, [&](double) { t.write("proc/stat", statLines(20, 13, 200)); });
+    auto r = jsonReport(o, [&](double) { t.write("proc/stat", statLines(20, 13, 100, 100)); });
     EXPECT_EQ(r["chip"].toString(), "12th Gen Intel(R) Core(TM) i7-12700H");
     EXPECT_EQ(r["efficiencyCores"].toInt(), 8);
     EXPECT_EQ(r["performanceCores"].toInt(), 12);
