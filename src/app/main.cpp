@@ -4,6 +4,7 @@
 #include "app/window_app.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvolo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
+    // The window maps to its installed desktop entry (X11 and Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVOLO_APP_ID));
 
     tarvolo::CommandLine cl = tarvolo::parseCommandLine(QCoreApplication::arguments());
     if (!cl.error.isEmpty()) {

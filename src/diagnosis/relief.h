@@ -15,7 +15,7 @@ namespace tarvolo {
 namespace Relief {
 
 // The desktop file id the program is installed under; stands in for its own bundle id.
-inline constexpr std::string_view ownId = "tarvolo";
+inline constexpr std::string_view ownId = "org.tarvolo.Tarvolo";
 
 // Services first, then browsers, busy apps, idle apps and the protected tools.
 inline constexpr std::array<ReliefItem::Kind, 5> kindOrder = {

@@ -103,7 +103,7 @@ TEST(Relief, ClassifiesPreselectsAndSorts)
 
 TEST(Relief, SkipRules)
 {
-    RunningApp self = app("tarvolo", "Tarvolo"), files = app("org.gnome.Nautilus", "Files");
+    RunningApp self = app(std::string(Relief::ownId), "Tarvolo"), files = app("org.gnome.Nautilus", "Files");
     RunningApp noId = app("", "Nameless"), first = app("org.gnome.Evolution", "Evolution"),
                second = app("org.gnome.Evolution", "Evolution 2"), hidden = app("ghost", "Ghost");
     hidden.policy = ActivationPolicy::prohibited;

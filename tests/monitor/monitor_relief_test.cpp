@@ -1,4 +1,5 @@
 #include "monitor/monitor.h"
+#include "diagnosis/relief.h"
 
 #include "support/monitor_rig.h"
 
@@ -310,7 +311,7 @@ TEST(Relief, CandidatesComeFromTheRunningAppsAndTheGroups)
 {
     test::qtApp();
     ReliefRig r;
-    r.apps->apps = {runningApp("org.example.Writer", "Writer"), runningApp("tarvolo", "Tarvolo")};
+    r.apps->apps = {runningApp("org.example.Writer", "Writer"), runningApp(std::string(Relief::ownId), "Tarvolo")};
     ProcSample s;
     s.pid = 77;
     s.uid = 1000;

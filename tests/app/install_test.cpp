@@ -1,0 +1,140 @@
+// The installed tree: `cmake --install` into a scratch prefix puts exactly the files an
+// installed Tarvolo needs in their places, and the desktop tools accept them.
+#include "app/command_line.h"
+#include "diagnosis/relief.h"
+
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using tarvolo::test::runProgram;
+
+namespace {
+
+const std::string appId = TARVOLO_APP_ID;
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Installed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!fs::exists(tarvolo::test::programPath()))
+            return;
+        char tmpl[] = "/tmp/tarvolo-install-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        prefix = tmpl;
+        auto r = runProgram({TARVOLO_CMAKE, "--install", TARVOLO_BINARY_DIR, "--prefix", prefix.string()});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+    }
+    static void TearDownTestSuite()
+    {
+        if (!prefix.empty())
+            fs::remove_all(prefix);
+    }
+    void SetUp() override
+    {
+        if (prefix.empty())
+            GTEST_SKIP() << "built without the program";
+    }
+    static fs::path file(const std::string& relative) { return prefix / relative; }
+
+    static inline fs::path prefix;
+};
+
+} // namespace
+
+TEST_F(Installed, TreeHoldsExactlyTheProgramsFiles)
+{
+    const std::set<std::string> expected = {
+        "bin/tarvolo",
+        "share/applications/" + appId + ".desktop",
+        "share/metainfo/" + appId + ".metainfo.xml",
+        "share/icons/hicolor/scalable/apps/" + appId + ".svg",
+        "share/icons/hicolor/symbolic/apps/" + appId + "-symbolic.svg",
+        "share/man/man1/tarvolo.1.gz",
+        "share/bash-completion/completions/tarvolo",
+    };
+    std::set<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(prefix))
+        if (!e.is_directory())
+            found.insert(fs::relative(e.path(), prefix).string());
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE((fs::status(file("bin/tarvolo")).permissions() & fs::perms::others_exec) != fs::perms::none);
+    // The relief sheet leaves out the application installed under this id: our own window.
+    EXPECT_EQ(appId, std::string(tarvolo::Relief::ownId));
+}
+
+TEST_F(Installed, DesktopToolsAcceptTheEntryAndTheMetainfo)
+{
+    const fs::path entry = file("share/applications/" + appId + ".desktop");
+    auto desktop = runProgram({"desktop-file-validate", entry.string()});
+    EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
+    EXPECT_EQ(desktop.out + desktop.err, "");
+
+    auto metainfo = runProgram({"appstreamcli", "validate", "--no-net", "--no-color",
+                                file("share/metainfo/" + appId + ".metainfo.xml").string()});
+    EXPECT_EQ(metainfo.status, 0) << metainfo.out << metainfo.err;
+
+    // The pieces name each other: the entry starts the installed binary with the installed
+    // icon, and the metainfo launches the entry.
+    const std::string text = slurp(entry);
+    EXPECT_NE(text.find("\nExec=tarvolo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nIcon=" + appId + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nCategories=System;Monitor;\n"), std::string::npos) << text;
+    EXPECT_NE(slurp(file("share/metainfo/" + appId + ".metainfo.xml"))
+                  .find("<launchable type=\"desktop-id\">" + appId + ".desktop</launchable>"),
+              std::string::npos);
+}
+
+TEST_F(Installed, ManPageRendersWithEveryOption)
+{
+    auto man = runProgram({"man", "--warnings", "-l", file("share/man/man1/tarvolo.1.gz").string()},
+                          {"MANWIDTH=100", "MAN_KEEP_FORMATTING=", "PAGER=cat", "MANPAGER=cat"});
+    ASSERT_EQ(man.status, 0) << man.err;
+    EXPECT_EQ(man.err, "");
+    EXPECT_NE(man.out.find("tarvolo - show how busy the processor is"), std::string::npos) << man.out;
+    for (const char* option : {"--report", "--json", "--benchmark", "--stress", "--root", "--help"})
+        EXPECT_NE(man.out.find(option), std::string::npos) << option;
+    // Built from the installed binary's --help, never naming the build folder.
+    EXPECT_EQ(man.out.find(TARVOLO_BINARY_DIR), std::string::npos);
+}
+
+TEST_F(Installed, CompletionOffersEveryLongOptionOfTheHelp)
+{
+    const std::string script = "source " + file("share/bash-completion/completions/tarvolo").string() +
+                               "; COMP_WORDS=(tarvolo --); COMP_CWORD=1; _tarvolo;"
+                               " printf '%s\\n' \"${COMPREPLY[@]}\"";
+    auto r = runProgram({"bash", "-c", script});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> offered;
+    std::istringstream lines(r.out);
+    for (std::string l; std::getline(lines, l);)
+        offered.insert(l);
+
+    std::set<std::string> helped;
+    const std::string help = tarvolo::parseCommandLine({"tarvolo", "--help"}).helpText.toStdString();
+    for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2)) {
+        std::size_t end = help.find_first_of(" ,<=\n", at);
+        helped.insert(help.substr(at, end - at));
+    }
+    EXPECT_EQ(offered, helped);
+
+    auto values = runProgram({"bash", "-c",
+                              "source " + file("share/bash-completion/completions/tarvolo").string() +
+                                  "; COMP_WORDS=(tarvolo --stress ''); COMP_CWORD=2; _tarvolo;"
+                                  " printf '%s ' \"${COMPREPLY[@]}\""});
+    EXPECT_EQ(values.out, "light max ");
+}
