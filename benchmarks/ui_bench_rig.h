@@ -3,7 +3,9 @@
 // (each benchmark ticks by hand), a manual work queue and an empty process list.
 #include "ui/window/main_window.h"
 
+#include "platform/actions.h"
 #include "platform/process_source.h"
+#include "platform/running_apps.h"
 
 #include <memory>
 #include <random>
@@ -31,7 +33,7 @@ public:
     std::uniform_real_distribution<double> dist{0.0, 1.0};
 };
 
-// Callers add what their cards need (running apps, actions) before building the window.
+// Callers replace what their cards need (running apps, actions) before building the window.
 inline MainWindow::Deps windowDeps(std::shared_ptr<ManualWorkQueue> work,
                                    std::shared_ptr<FakeProcessSource> procs = std::make_shared<FakeProcessSource>())
 {
@@ -41,6 +43,11 @@ inline MainWindow::Deps windowDeps(std::shared_ptr<ManualWorkQueue> work,
     d.monitor.work = std::move(work);
     d.monitor.windows = std::make_shared<FakeWindows>();
     d.monitor.procs = std::move(procs);
+    d.monitor.settings = std::make_shared<MemorySettings>();
+    d.monitor.clock = std::make_shared<SteadyClock>();
+    d.monitor.actions = std::make_shared<RecordingActions>();
+    d.monitor.apps = std::make_shared<FakeRunningApps>();
+    d.monitor.uid = 1000;
     d.machine = MachineInfo{"Bench CPU", "Bench", 16e9, 8};
     return d;
 }

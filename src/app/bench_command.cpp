@@ -1,9 +1,10 @@
 #include "app/bench_command.h"
 
+#include "app/composition_root.h"
+
 #include "bench/bench.h"
 #include "bench/stress.h"
 #include "platform/clusters.h"
-#include "platform/qt_settings_store.h"
 #include "platform/sys.h"
 #include "processes/platform_profile.h"
 
@@ -28,12 +29,10 @@ std::string fmt(const char* f, double v)
 
 bool wantsBenchCommand(const CommandLine& cl) { return cl.benchmark || !cl.stress.isEmpty(); }
 
-int runBenchCommand(const CommandLine& cl, std::ostream& out)
+int runBenchCommand(CompositionRoot& wiring, const CommandLine& cl, std::ostream& out)
 {
-    if (cl.benchmark) {
-        QtSettingsStore settings;
-        return runBenchmarkCommand(out, settings, &Bench::run);
-    }
+    if (cl.benchmark)
+        return runBenchmarkCommand(out, *wiring.settings(), &Bench::run);
     return runStressCommand(cl.stress == QStringLiteral("max"), cl.stressSeconds, out);
 }
 

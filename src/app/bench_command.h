@@ -8,10 +8,12 @@
 
 namespace tarvolo {
 
+class CompositionRoot;
+
 // True when the command line asks for the headless benchmark or stress load.
 bool wantsBenchCommand(const CommandLine& cl);
-// Runs what the command line asks for with the user's real settings store; the exit status.
-int runBenchCommand(const CommandLine& cl, std::ostream& out);
+// Runs what the command line asks for, storing the result in `wiring`'s settings; the exit status.
+int runBenchCommand(CompositionRoot& wiring, const CommandLine& cl, std::ostream& out);
 
 // `--benchmark`: runs the benchmark, prints the scores and stores them under "scores".
 int runBenchmarkCommand(std::ostream& out, SettingsStore& settings, const std::function<Scores()>& benchmark);

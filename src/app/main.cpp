@@ -1,5 +1,6 @@
 #include "app/bench_command.h"
 #include "app/command_line.h"
+#include "app/composition_root.h"
 #include "app/report.h"
 #include "app/window_app.h"
 
@@ -39,16 +40,11 @@ int main(int argc, char** argv)
         std::printf("tarvolo %s\n", TARVOLO_VERSION);
         return 0;
     }
+    // Everything below reads and acts through this one wiring.
+    tarvolo::CompositionRoot wiring(cl);
     if (tarvolo::wantsBenchCommand(cl))
-        return tarvolo::runBenchCommand(cl, std::cout);
-    if (cl.report) {
-        tarvolo::ReportOptions o;
-        o.root.dir = cl.root.toStdString();
-        o.interval = cl.interval;
-        o.json = cl.json;
-        o.relief = cl.relief;
-        o.processSource = cl.processSource;
-        return tarvolo::runReport(o, std::cout);
-    }
-    return tarvolo::runWindow(cl);
+        return tarvolo::runBenchCommand(wiring, cl, std::cout);
+    if (cl.report)
+        return tarvolo::runReport(wiring, {cl.interval, cl.json, cl.relief}, std::cout);
+    return tarvolo::runWindow(wiring, cl);
 }

@@ -1,5 +1,7 @@
 #include "app/report.h"
 
+#include "app/composition_root.h"
+
 #include "diagnosis/findings.h"
 #include "diagnosis/headline.h"
 #include "diagnosis/health.h"
@@ -8,12 +10,6 @@
 #include "diagnosis/relief.h"
 #include "diagnosis/wording.h"
 #include "monitor/level.h"
-#include "platform/linux/desktop_identity.h"
-#include "platform/linux/linux_probes.h"
-#include "platform/linux/linux_running_apps.h"
-#include "platform/linux/procfs_source.h"
-#include "platform/linux/ps_source.h"
-#include "platform/linux/x11_windows.h"
 #include "platform/sys.h"
 
 #include <QJsonArray>
@@ -26,8 +22,6 @@
 #include <ostream>
 #include <string>
 #include <thread>
-
-#include <unistd.h>
 
 namespace tarvolo {
 
@@ -104,15 +98,8 @@ std::string_view kindName(ReliefItem::Kind k)
     return "protected";
 }
 
-// The processes under a captured root come from its procfs only: the process-status tool would
-// describe this machine instead.
-std::unique_ptr<ProcessSource> processSource(const SystemRoot& root, ProcessSourceKind kind)
-{
-    return makeProcessSource(kind, root);
-}
-
 // The monitor's state after one visible tick and one process snapshot, and its verdicts.
-void diagnose(Reading& r, std::vector<AppGroup> groups, bool relief, const SystemRoot& root)
+void diagnose(Reading& r, std::vector<AppGroup> groups, RunningApps* apps)
 {
     const Time now = SteadyClock().now();
     MonitorState s;
@@ -142,16 +129,9 @@ void diagnose(Reading& r, std::vector<AppGroup> groups, bool relief, const Syste
     r.findings = findings(s, now);
     r.health = health(s);
     r.insight = insight(s);
-    if (relief) {
-        // Only lists what it would propose: nothing here ever closes anything.
-        LinuxRunningApps::Options o;
-        o.root = root;
-        o.uid = static_cast<std::uint32_t>(::getuid());
-        if (root.isLive())
-            o.windows = X11Windows::connect(); // which application is the focused one
-        LinuxRunningApps apps(std::move(o));
-        r.relief = Relief::candidates(s.groups, apps.list());
-    }
+    // Only lists what it would propose: nothing here ever closes anything.
+    if (apps)
+        r.relief = Relief::candidates(s.groups, apps->list());
 }
 
 void printDiagnosis(const Reading& r, std::ostream& out)
@@ -300,45 +280,38 @@ void printJson(const Reading& r, std::ostream& out)
 
 } // namespace
 
-int runReport(const ReportOptions& options, std::ostream& out, const std::function<void(double)>& wait)
+int runReport(CompositionRoot& wiring, const ReportOptions& options, std::ostream& out,
+              const std::function<void(double)>& wait)
 {
-    LinuxProbes probes(options.root);
-    auto procs = processSource(options.root, options.processSource);
-    if (procs)
-        procs->prime(); // the snapshot's CPU shares then cover the same interval
-    probes.sample();
+    const SystemRoot& root = wiring.root();
+    auto probes = wiring.probes();
+    auto procs = wiring.processes();
+    procs->prime(); // the snapshot's CPU shares then cover the same interval
+    probes->sample();
     if (wait)
         wait(options.interval);
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(options.interval));
 
     Reading r;
-    r.cores = probes.sample();
-    r.chip = Sys::chip(options.root);
-    r.model = Sys::model(options.root);
-    r.eCount = probes.effCores();
-    r.pCount = probes.perfCores();
-    r.active = Sys::activeProcessors(options.root);
+    r.cores = probes->sample();
+    r.chip = Sys::chip(root);
+    r.model = Sys::model(root);
+    r.eCount = probes->effCores();
+    r.pCount = probes->perfCores();
+    r.active = Sys::activeProcessors(root);
     r.labels = labels(r.cores.size(), r.eCount);
     for (double c : r.cores)
         r.load += c;
     if (!r.cores.empty())
         r.load /= static_cast<double>(r.cores.size());
-    r.mem = probes.memory();
-    r.swap = probes.swapUsed();
-    r.loadAvg = probes.loadAvg();
-    r.thermal = probes.thermal();
-    std::vector<AppGroup> groups;
-    if (procs) {
-        // Desktop applications are grouped under their names, as the window groups them; a
-        // captured machine's processes are never matched to this machine's applications.
-        const auto uid = static_cast<std::uint32_t>(::getuid());
-        auto identity = std::make_shared<DesktopIdentity>(
-            std::make_shared<DesktopCatalog>(options.root.isLive() ? XdgDirs::fromEnvironment() : XdgDirs{}),
-            options.root, uid);
-        groups = AppGroup::build(procs->snapshot(), uid, DesktopIdentity::lookup(identity));
-    }
-    diagnose(r, std::move(groups), options.relief, options.root);
+    r.mem = probes->memory();
+    r.swap = probes->swapUsed();
+    r.loadAvg = probes->loadAvg();
+    r.thermal = probes->thermal();
+    // Grouped as the window groups them, through the same identity lookup.
+    auto groups = AppGroup::build(procs->snapshot(), wiring.uid(), wiring.identity());
+    diagnose(r, std::move(groups), options.relief ? wiring.runningApps().get() : nullptr);
 
     if (options.json)
         printJson(r, out);

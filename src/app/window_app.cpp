@@ -3,12 +3,10 @@
 #include "app/appearance_controller.h"
 #include "app/appearance_menu.h"
 #include "app/color_scheme_portal.h"
+#include "app/composition_root.h"
 #include "app/qt_window_services.h"
 #include "app/screenshot_hook.h"
 #include "app/startup_trace.h"
-#include "platform/linux/linux_probes.h"
-#include "platform/process_source.h"
-#include "platform/qt_settings_store.h"
 #include "ui/window/appearance_setting.h"
 #include "ui/cards/explain_card.h"
 #include "ui/window/main_window.h"
@@ -32,11 +30,9 @@ LaunchSettings launchSettings(const SettingsStore& store, const CommandLine& cl)
     return s;
 }
 
-int runWindow(const CommandLine& cl)
+int runWindow(CompositionRoot& wiring, const CommandLine& cl)
 {
-    SystemRoot root;
-    root.dir = cl.root.toStdString();
-    auto settings = std::make_shared<QtSettingsStore>();
+    auto settings = wiring.settings();
 
     // The palette is in place before the first widget exists.
     ColorSchemePortal portal;
@@ -44,12 +40,9 @@ int runWindow(const CommandLine& cl)
 
     auto windows = std::make_shared<QtWindowServices>();
     MainWindow::Deps d;
-    d.monitor.probes = std::make_unique<LinuxProbes>(root);
-    d.monitor.settings = std::make_unique<QtSettingsStore>();
-    d.monitor.windows = windows;
-    d.monitor.procs = makeProcessSource(cl.processSource, root);
+    d.monitor = wiring.monitorDeps(windows);
     d.settings = settings;
-    const MachineInfo machine = MachineInfo::read(root);
+    const MachineInfo machine = MachineInfo::read(wiring.root());
     d.machine = machine;
     d.launch = launchSettings(*settings, cl);
 

@@ -5,10 +5,13 @@
 
 namespace tarvolo {
 
+class CompositionRoot;
+
 // The launch settings from the store, with the command line's options laid over them.
 LaunchSettings launchSettings(const SettingsStore& store, const CommandLine& cl);
 
-// Opens the window and runs the event loop until it closes. Needs a QApplication.
-int runWindow(const CommandLine& cl);
+// Opens the window on what `wiring` provides and runs the event loop until it closes. Needs a
+// QApplication.
+int runWindow(CompositionRoot& wiring, const CommandLine& cl);
 
 } // namespace tarvolo

@@ -3,6 +3,7 @@
 #include "monitor/level.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace tarvolo {
 
@@ -21,18 +22,23 @@ double refreshSetting(const SettingsStore& settings)
     return *v;
 }
 
-Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(std::move(deps))
+namespace {
+Monitor::Deps checked(Monitor::Deps d)
 {
-    if (!d_.clock)
-        d_.clock = std::make_shared<SteadyClock>();
-    if (!d_.work)
-        d_.work = std::make_shared<QtWorkQueue>();
-    if (!d_.windows)
-        d_.windows = std::make_shared<FakeWindows>();
-    if (!d_.settings)
-        d_.settings = std::make_unique<MemorySettings>();
+    const std::pair<bool, const char*> needed[] = {
+        {bool(d.probes), "probes"}, {bool(d.settings), "settings"}, {bool(d.clock), "clock"},
+        {bool(d.work), "work"},     {bool(d.windows), "windows"},   {bool(d.procs), "procs"},
+        {bool(d.actions), "actions"}, {d.uid.has_value(), "uid"},   {bool(d.apps), "apps"}};
+    for (const auto& [present, name] : needed)
+        if (!present)
+            throw std::invalid_argument(std::string("Monitor needs ") + name);
+    return d;
+}
+} // namespace
+
+Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(checked(std::move(deps)))
+{
     setUpProcs();
-    setUpRelief();
 
     s_.pCount = d_.probes->perfCores();
     s_.eCount = d_.probes->effCores();

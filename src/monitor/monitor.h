@@ -30,31 +30,39 @@ namespace tarvolo {
 class Monitor : public QObject {
     Q_OBJECT
 public:
+    // Everything the monitor reads and acts through. The program's composition root builds these
+    // from the command line; tests pass fakes. None has a default: a missing one is a wiring fault.
     struct Deps {
         std::unique_ptr<SystemProbes> probes;
-        std::unique_ptr<SettingsStore> settings;
+        std::shared_ptr<SettingsStore> settings;
         std::shared_ptr<Clock> clock;
         std::shared_ptr<WorkQueue> work;
         std::shared_ptr<WindowServices> windows;
         bool startTimer = true; // tests call update() themselves
         // The whole benchmark, run on a background thread; empty means Bench::run.
         std::function<Scores()> benchmark;
-        // The process view: the machine's processes (procfs, else the process-status tool),
-        // actions on them, and the user they are judged "own" by (the real uid).
+        // The process view: the machine's processes, actions on them, and the user they are
+        // judged "own" by.
         std::shared_ptr<ProcessSource> procs;
-        std::unique_ptr<Actions> actions;
+        std::shared_ptr<Actions> actions;
         std::optional<std::uint32_t> uid;
         // The user's running desktop applications, which the relief sheet proposes to close.
         std::shared_ptr<RunningApps> apps;
-        // Which desktop application a process belongs to, for grouping; with the default process
-        // source, the desktop entries of this session; empty groups by executable path only.
+        // Which desktop application a process belongs to, for grouping; empty groups by
+        // executable path only.
         AppIdentityLookup identify;
+        // The processes are a captured tree's (--root): they are shown, and nothing is ever
+        // quit, slowed down or restarted.
+        bool readOnly = false;
     };
 
+    // Throws std::invalid_argument when a dependency is missing.
     explicit Monitor(Deps deps, QObject* parent = nullptr);
     ~Monitor() override;
 
     const MonitorState& state() const { return s_; }
+    // Quit, slow down, restart and relief do nothing: the window turns those buttons off.
+    bool readOnly() const { return d_.readOnly; }
     IndexRange eRange() const { return s_.eRange(); }
     IndexRange pRange() const { return s_.pRange(); }
     double now() const { return s_.now(); }
@@ -146,7 +154,6 @@ private:
     void stopProcs();
     void publishProcs(std::vector<AppGroup> groups, double swap);
     void refreshSoon();
-    void setUpRelief();
     void reliefOutcome(const std::vector<ReliefItem>& chosen, double before);
 
     MonitorState s_;

@@ -1,13 +1,10 @@
 #include "monitor/monitor.h"
 
 #include "diagnosis/process_verdicts.h"
-#include "platform/linux/desktop_identity.h"
-#include "platform/linux/linux_actions.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <unistd.h>
 
 namespace tarvolo {
 
@@ -24,27 +21,7 @@ struct Monitor::ProcJob {
     bool running = false;
 };
 
-void Monitor::setUpProcs()
-{
-    if (!d_.uid)
-        d_.uid = static_cast<std::uint32_t>(::getuid());
-    if (!d_.procs) {
-        d_.procs = makeProcessSource(ProcessSourceKind::procfs);
-        // This machine's processes: name the desktop's applications after their entries.
-        if (!d_.identify)
-            d_.identify = DesktopIdentity::lookup(std::make_shared<DesktopIdentity>(
-                std::make_shared<DesktopCatalog>(XdgDirs::fromEnvironment()), SystemRoot{}, *d_.uid));
-    }
-    if (!d_.actions) {
-        LinuxActions::Options o;
-        o.uid = *d_.uid;
-        // An application is asked to quit through the desktop's running applications (set up
-        // with the relief); the actions are owned by this monitor, so `this` outlives them.
-        o.quitApp = [this](const std::string& path, bool force) { return d_.apps && d_.apps->quitByPath(path, force); };
-        d_.actions = std::make_unique<LinuxActions>(std::move(o));
-    }
-    procJob_ = std::make_shared<ProcJob>();
-}
+void Monitor::setUpProcs() { procJob_ = std::make_shared<ProcJob>(); }
 
 void Monitor::stopProcs()
 {
@@ -108,6 +85,8 @@ void Monitor::refreshSoon()
 
 void Monitor::toggleThrottle(const AppGroup& group)
 {
+    if (d_.readOnly)
+        return;
     const bool slowed = s_.throttled.count(group.key) > 0;
     ThrottleResult r = d_.actions->throttle(group.ownRefs(), !slowed);
     if (slowed) {
@@ -130,12 +109,16 @@ void Monitor::toggleThrottle(const AppGroup& group)
 
 void Monitor::quit(const AppGroup& group, bool force)
 {
+    if (d_.readOnly)
+        return;
     d_.actions->quit(group.appPath, group.ownRefs(), force);
     refreshSoon();
 }
 
 void Monitor::restart(const std::vector<AppGroup>& groups)
 {
+    if (d_.readOnly)
+        return;
     RestartRequest req;
     for (const AppGroup& g : groups) {
         for (auto& n : g.restartNames())

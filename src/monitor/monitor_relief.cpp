@@ -4,9 +4,6 @@
 #include "diagnosis/insight.h"
 #include "diagnosis/relief.h"
 #include "diagnosis/wording.h"
-#include "platform/linux/linux_actions.h"
-#include "platform/linux/linux_running_apps.h"
-#include "platform/linux/x11_windows.h"
 
 namespace tarvolo {
 
@@ -16,20 +13,6 @@ constexpr double kOutcomeAfter = 10;     // seconds: time for the apps to quit (
 
 std::string plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 } // namespace
-
-void Monitor::setUpRelief()
-{
-    if (d_.apps)
-        return;
-    // Polite closing goes through the windows; a windowless app gets SIGTERM, but only through
-    // the checked signal that never hits a reused pid or someone else's process.
-    auto signaller = std::make_shared<LinuxActions>();
-    LinuxRunningApps::Options o;
-    o.uid = *d_.uid;
-    o.signal = [signaller](const ProcRef& p, int sig) { signaller->signal(p, sig); };
-    o.windows = X11Windows::connect(); // the focused app and window close requests, where X11 offers them
-    d_.apps = std::make_shared<LinuxRunningApps>(std::move(o));
-}
 
 std::vector<Finding> Monitor::findings() const { return tarvolo::findings(s_, d_.clock->now()); }
 std::string Monitor::headline() const { return tarvolo::headline(s_); }
@@ -85,6 +68,8 @@ std::vector<ReliefItem> Monitor::reliefCandidates() const { return Relief::candi
 
 void Monitor::applyRelief(const std::vector<ReliefItem>& items)
 {
+    if (d_.readOnly)
+        return;
     const double before = s_.now();
     std::vector<ReliefItem> chosen;
     for (const ReliefItem& i : items)

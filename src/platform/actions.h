@@ -37,6 +37,15 @@ public:
     virtual ThrottleResult throttle(const std::vector<ProcRef>& procs, bool on) = 0;
 };
 
+// Acts on nothing: the processes of a captured tree (--root) are only ever shown. Their pids
+// belong to another machine, or to whatever now runs under those numbers here.
+class ReadOnlyActions : public Actions {
+public:
+    void quit(const std::optional<std::string>&, const std::vector<ProcRef>&, bool) override {}
+    std::optional<std::string> restart(const RestartRequest&) override { return std::nullopt; }
+    ThrottleResult throttle(const std::vector<ProcRef>&, bool) override { return {false, false, {}}; }
+};
+
 // Records every call; tests script the answers.
 class RecordingActions : public Actions {
 public:

@@ -7,6 +7,7 @@
 // composes the real window (runWindow) on the Xvfb display and reports what the sheet shows.
 #if __has_include(<xcb/xcb.h>)
 #include "app/command_line.h"
+#include "app/composition_root.h"
 #include "app/window_app.h"
 #include "platform/system_root.h"
 #include "ui/sheet/relief_row.h"
@@ -108,7 +109,8 @@ int runProgram(int argc, char** argv)
     poll.start(100);
     CommandLine cl;
     cl.showRelief = true;
-    return runWindow(cl);
+    CompositionRoot wiring(cl);
+    return runWindow(wiring, cl);
 }
 
 const int childHook = [] {

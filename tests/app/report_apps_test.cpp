@@ -1,3 +1,4 @@
+#include "app/composition_root.h"
 #include "app/report.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,12 @@ namespace {
 // A captured machine's processes: the report lists them as app groups, never this machine's.
 TEST(ReportApps, ListsTheCapturedMachinesGroups)
 {
+    // The process-status tool is not asked for a captured root.
+    CompositionRoot wiring(CompositionRoot::Options{SystemRoot{TARVOLO_FIXTURES "/procs_names"}, ProcessSourceKind::ps});
     ReportOptions o;
-    o.root = SystemRoot{TARVOLO_FIXTURES "/procs_names"};
     o.json = true;
-    o.processSource = ProcessSourceKind::ps; // ignored for a captured root
     std::ostringstream out;
-    ASSERT_EQ(runReport(o, out, [](double) {}), 0);
+    ASSERT_EQ(runReport(wiring, o, out, [](double) {}), 0);
     QJsonObject doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
     QJsonArray apps = doc["apps"].toArray();
     ASSERT_EQ(apps.size(), 6);
@@ -39,7 +40,7 @@ TEST(ReportApps, ListsTheCapturedMachinesGroups)
 
     o.json = false;
     std::ostringstream text;
-    runReport(o, text, [](double) {});
+    runReport(wiring, o, text, [](double) {});
     EXPECT_NE(text.str().find("Top apps:\n"), std::string::npos);
     // A newline inside a process name stays on its own line in the text report.
     EXPECT_NE(text.str().find("new line"), std::string::npos);

@@ -1,3 +1,4 @@
+#include "app/composition_root.h"
 #include "app/report.h"
 
 #include <QJsonArray>
@@ -21,7 +22,8 @@ namespace {
 std::vector<double> busyOf(double interval)
 {
     std::ostringstream out;
-    runReport(ReportOptions{SystemRoot{}, interval, true}, out);
+    CompositionRoot wiring(CompositionRoot::Options{});
+    runReport(wiring, ReportOptions{interval, true}, out);
     std::vector<double> v;
     for (const auto& c : QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object()["cores"].toArray())
         v.push_back(c.toObject()["busy"].toDouble());

@@ -1,3 +1,4 @@
+#include "app/composition_root.h"
 #include "app/report.h"
 
 #include "support/fixture_tree.h"
@@ -15,10 +16,11 @@ using tarvolo::test::FixtureTree;
 
 namespace {
 
-QJsonObject jsonReport(const ReportOptions& o, const std::function<void(double)>& wait = {})
+QJsonObject jsonReport(const std::string& root, const ReportOptions& o, const std::function<void(double)>& wait = {})
 {
     std::ostringstream out;
-    EXPECT_EQ(runReport(o, out, wait), 0);
+    CompositionRoot wiring(CompositionRoot::Options{SystemRoot{root}});
+    EXPECT_EQ(runReport(wiring, o, out, wait), 0);
     auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()));
     EXPECT_TRUE(doc.isObject()) << out.str();
     return doc.object();
@@ -40,9 +42,9 @@ TEST(Report, HybridMachineLabelsEfficiencyCoresFirst)
 {
     FixtureTree t("intel_hybrid");
     t.write("proc/stat", statLines(20, -1, 0));
-    ReportOptions o{SystemRoot{t.root()}, 0.01, true};
+    ReportOptions o{0.01, true};
     // During the interval only cpu13 (the second efficiency core) works.
-    auto r = jsonReport(o, [&](double) { t.write("proc/stat", statLines(20, 13, 100, 100)); });
+    auto r = jsonReport(t.root(), o, [&](double) { t.write("proc/stat", statLines(20, 13, 100, 100)); });
     EXPECT_EQ(r["chip"].toString(), "12th Gen Intel(R) Core(TM) i7-12700H");
     EXPECT_EQ(r["efficiencyCores"].toInt(), 8);
     EXPECT_EQ(r["performanceCores"].toInt(), 12);
@@ -61,7 +63,8 @@ TEST(Report, PlainTextOnAnEmptyRootFallsBack)
 {
     FixtureTree t;
     std::ostringstream out;
-    runReport(ReportOptions{SystemRoot{t.root()}, 0.0, false}, out, [](double) {});
+    CompositionRoot wiring(CompositionRoot::Options{SystemRoot{t.root()}});
+    runReport(wiring, ReportOptions{0.0, false}, out, [](double) {});
     EXPECT_NE(out.str().find("Processor:    ?"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("Thermals:     unknown"), std::string::npos);
 }

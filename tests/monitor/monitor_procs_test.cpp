@@ -26,10 +26,11 @@ ProcSample row(std::int32_t pid, double cpu, std::string path, std::uint32_t uid
 
 // A monitor whose process list, actions, clock and background work the test drives.
 struct ProcRig : test::MonitorRig {
-    ProcRig()
+    explicit ProcRig(bool readOnly = false)
     {
         Options o;
         o.uid = me;
+        o.readOnly = readOnly;
         build(std::move(o));
     }
     // Runs the refresh that construction (or an action) started, publishing `rows`.
@@ -201,6 +202,36 @@ TEST(MonitorProcs, RestartCollectsNamesAndAdminNeed)
     EXPECT_TRUE(r.actions->restarts[2].names.empty());
     r.work->runDelayed(1.5);
     EXPECT_EQ(r.work->jobs.size(), 1u);
+}
+
+// A captured tree's pids name processes of another machine, or whatever runs under those numbers
+// here now: the monitor shows them and never acts, whatever the window asks.
+TEST(MonitorProcs, ACapturedTreeIsNeverActedOn)
+{
+    ProcRig r(true);
+    EXPECT_TRUE(r.monitor->readOnly());
+    r.publish({row(70, 90, "/usr/bin/pipewire"), row(71, 30, "/opt/editor/editor")});
+    r.monitor->quit(r.group("editor"), false);
+    r.monitor->quit(r.group("editor"), true);
+    r.monitor->toggleThrottle(r.group("editor"));
+    r.monitor->restart({r.group("pipewire")});
+    ReliefItem app;
+    app.id = "editor";
+    app.selected = true;
+    app.app = RunningApp{};
+    ReliefItem svc;
+    svc.id = "svc:pipewire";
+    svc.kind = ReliefItem::Kind::service;
+    svc.selected = true;
+    svc.group = r.group("pipewire");
+    r.monitor->applyRelief({app, svc});
+
+    EXPECT_TRUE(r.actions->quits.empty());
+    EXPECT_TRUE(r.actions->throttles.empty());
+    EXPECT_TRUE(r.actions->restarts.empty());
+    EXPECT_TRUE(r.apps->terminated.empty());
+    EXPECT_TRUE(r.s().throttled.empty());
+    EXPECT_FALSE(r.s().reliefResult);
 }
 
 TEST(MonitorProcs, ByKindFollowsTheGroups)

@@ -19,6 +19,53 @@ struct Rig : test::MonitorRig {
 
 } // namespace
 
+// Every dependency comes from the program's composition root (or a test's fakes); the monitor
+// builds none of its own, so a missing one is a wiring fault that shows at once.
+TEST(Monitor, AMissingDependencyIsAWiringFault)
+{
+    test::qtApp();
+    auto full = [] {
+        Monitor::Deps d;
+        d.probes = std::make_unique<test::FakeProbes>(0, 4);
+        d.settings = std::make_shared<MemorySettings>();
+        d.clock = std::make_shared<FakeClock>();
+        d.work = std::make_shared<ManualWorkQueue>();
+        d.windows = std::make_shared<FakeWindows>();
+        d.startTimer = false;
+        d.procs = std::make_shared<FakeProcessSource>();
+        d.actions = std::make_shared<RecordingActions>();
+        d.uid = 1000;
+        d.apps = std::make_shared<FakeRunningApps>();
+        return d;
+    };
+    const std::vector<std::pair<std::string, std::function<void(Monitor::Deps&)>>> drops = {
+        {"probes", [](Monitor::Deps& d) { d.probes.reset(); }},
+        {"settings", [](Monitor::Deps& d) { d.settings.reset(); }},
+        {"clock", [](Monitor::Deps& d) { d.clock.reset(); }},
+        {"work", [](Monitor::Deps& d) { d.work.reset(); }},
+        {"windows", [](Monitor::Deps& d) { d.windows.reset(); }},
+        {"procs", [](Monitor::Deps& d) { d.procs.reset(); }},
+        {"actions", [](Monitor::Deps& d) { d.actions.reset(); }},
+        {"uid", [](Monitor::Deps& d) { d.uid.reset(); }},
+        {"apps", [](Monitor::Deps& d) { d.apps.reset(); }},
+    };
+    for (const auto& [name, drop] : drops) {
+        Monitor::Deps d = full();
+        drop(d);
+        try {
+            Monitor m(std::move(d));
+            ADD_FAILURE() << "built without " << name;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), "Monitor needs " + name);
+        }
+    }
+    auto work = std::make_shared<ManualWorkQueue>();
+    Monitor::Deps d = full();
+    d.work = work;
+    Monitor ok(std::move(d)); // an identity lookup is optional: groups then go by executable
+    work->jobs.clear();
+}
+
 TEST(Monitor, StartsWithTheInitialValues)
 {
     Rig r(4, 4);

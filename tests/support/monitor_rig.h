@@ -21,6 +21,7 @@ struct MonitorRig {
         std::function<Scores()> benchmark;
         std::uint32_t uid = 1000;
         std::shared_ptr<WorkQueue> queue; // instead of `work`
+        bool readOnly = false;
     };
 
     MonitorRig() = default;
@@ -58,6 +59,7 @@ struct MonitorRig {
         d.actions = std::move(a);
         d.uid = o.uid;
         d.apps = apps;
+        d.readOnly = o.readOnly;
         monitor = std::make_unique<Monitor>(std::move(d));
     }
 

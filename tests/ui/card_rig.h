@@ -17,7 +17,7 @@
 namespace tarvolo::test {
 
 struct CardRig : WindowRig {
-    CardRig() : WindowRig(4, 4)
+    explicit CardRig(bool readOnly = false) : WindowRig(4, 4, false, readOnly)
     {
         cards = ProcessCards::install(*window, 8);
         publishProcs(); // the snapshot taken at start

@@ -2,6 +2,7 @@
 // A main window on scripted probes, in-memory settings and a hand-stepped work queue.
 #include "platform/actions.h"
 #include "platform/process_source.h"
+#include "platform/running_apps.h"
 #include "ui/window/main_window.h"
 
 #include "support/fake_probes.h"
@@ -12,7 +13,7 @@
 namespace tarvolo::test {
 
 struct WindowRig {
-    explicit WindowRig(int eff = 4, int perf = 4, bool timer = false)
+    explicit WindowRig(int eff = 4, int perf = 4, bool timer = false, bool readOnly = false)
     {
         widgetsApp();
         auto p = std::make_unique<FakeProbes>(eff, perf);
@@ -36,6 +37,8 @@ struct WindowRig {
         auto a = std::make_unique<RecordingActions>();
         actions = a.get();
         d.monitor.actions = std::move(a);
+        d.monitor.apps = apps;
+        d.monitor.readOnly = readOnly;
         d.settings = settings;
         d.machine = MachineInfo{"Test CPU", "Test Model", 16.0 * 1024 * 1024 * 1024, eff + perf};
         window = std::make_unique<MainWindow>(std::move(d));
@@ -53,6 +56,7 @@ struct WindowRig {
     FakeProbes* probes = nullptr;
     RecordingActions* actions = nullptr;
     std::shared_ptr<FakeProcessSource> procs;
+    std::shared_ptr<FakeRunningApps> apps = std::make_shared<FakeRunningApps>();
     MemorySettings* monitorSettings = nullptr;
     std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();

@@ -239,6 +239,8 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     showIf(quit_, a.quit);
     showIf(forceQuit_, a.quit);
     showIf(systemNote_, a.systemNote);
+    for (QWidget* b : {restart_, throttle_, quit_, forceQuit_})
+        b->setEnabled(!view.readOnly);
     // A slow-down that cannot be taken back says so next to the button that would pretend it can.
     const bool note = view.slowed && !view.slowNote.empty();
     slowNote_->setTextIfChanged(note ? qs(view.slowNote) : QString());

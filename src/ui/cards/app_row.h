@@ -38,6 +38,7 @@ public:
         double hotSeconds = 0;
         bool slowed = false;
         std::string slowNote; // why a slow-down cannot simply be taken back; empty when it can
+        bool readOnly = false; // a captured tree's processes: the action buttons are off
     };
 
     explicit AppRow(const AppGroup& group, QWidget* parent = nullptr);

@@ -18,6 +18,12 @@ AppsCard::AppsCard(Monitor& m, int activeCores, Present present, QWidget* parent
     caption_->setFont(Theme::font(Theme::Font::caption));
     caption_->setWordWrap(true);
     content()->addWidget(caption_);
+    if (m_.readOnly()) {
+        readOnly_ = new ToneLabel(qs(AppRowText::readOnlyNote()), NamedColor::orange, this);
+        readOnly_->setFont(Theme::font(Theme::Font::caption));
+        readOnly_->setWordWrap(true);
+        content()->addWidget(readOnly_);
+    }
 
     list_ = new QWidget(this);
     listLayout_ = new QVBoxLayout(list_);
@@ -74,6 +80,7 @@ void AppsCard::refresh()
         view.open = expanded_.count(g.key) > 0;
         view.hotSeconds = m_.busyFor(g);
         view.slowed = s.throttled.count(g.key) > 0;
+        view.readOnly = m_.readOnly();
         if (auto note = s.throttleNotes.find(g.key); note != s.throttleNotes.end())
             view.slowNote = note->second;
         row->setGroup(g, view);
@@ -132,6 +139,7 @@ AppRow* AppsCard::row(const std::string& key) const
 }
 
 QString AppsCard::captionText() const { return caption_->text(); }
+QString AppsCard::readOnlyText() const { return readOnly_ ? readOnly_->text() : QString(); }
 
 void AppsCard::confirmRestart(const AppGroup& g)
 {

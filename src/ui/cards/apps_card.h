@@ -42,6 +42,8 @@ public:
     AppRow* row(const std::string& key) const;
     QPushButton* moreButton() const { return more_; }
     QString captionText() const;
+    // The captured-tree note; empty when the processes can be acted on.
+    QString readOnlyText() const;
     // How many row widgets were ever made (rows are reused, not rebuilt).
     int rowsMade() const { return made_; }
 
@@ -53,6 +55,7 @@ private:
     Monitor& m_;
     Present present_;
     ToneLabel* caption_;
+    ToneLabel* readOnly_ = nullptr;
     QWidget* list_;
     QVBoxLayout* listLayout_;
     QPushButton* more_;

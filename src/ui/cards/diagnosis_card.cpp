@@ -92,6 +92,7 @@ void DiagnosisCard::refreshStuck()
     stuck_ = m_.stuckServices();
     if (!stuck_.empty())
         fixIt_->setText(qs(DiagnosisText::fixItButton(stuck_)));
+    fixIt_->setEnabled(!m_.readOnly());
     if (fixIt_->isHidden() == !stuck_.empty())
         fixIt_->setVisible(!stuck_.empty());
 }

@@ -6,6 +6,7 @@
 #include "ui/style/icons.h"
 #include "ui/text/qt_text.h"
 #include "ui/sheet/relief_row.h"
+#include "ui/text/app_row_text.h"
 #include "ui/text/relief_text.h"
 #include "ui/controls/tone_label.h"
 
@@ -119,7 +120,9 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
 
     // Footer.
     auto* footer = new QHBoxLayout;
-    footer_ = new ToneLabel(qs(ReliefText::footer), Theme::Style::secondary, this);
+    // A captured tree's applications are only shown: the footer says so instead.
+    footer_ = m_.readOnly() ? new ToneLabel(qs(AppRowText::readOnlyNote()), NamedColor::orange, this)
+                            : new ToneLabel(qs(ReliefText::footer), Theme::Style::secondary, this);
     footer_->setFont(Theme::font(Theme::Font::caption));
     footer_->setWordWrap(true);
     footer->addWidget(footer_, 1);
@@ -251,7 +254,7 @@ void ReliefSheet::updateButton()
 {
     int n = ReliefText::selectedCount(items_);
     close_->setText(qs(ReliefText::closeLabel(n)));
-    close_->setEnabled(ReliefText::closeEnabled(n));
+    close_->setEnabled(ReliefText::closeEnabled(n) && !m_.readOnly());
 }
 
 QString ReliefSheet::titleText() const { return title_->text(); }

@@ -114,6 +114,11 @@ std::string throttleHelp()
 
 std::string systemNote() { return "Runs as a system process, so it can't be changed from here."; }
 
+std::string readOnlyNote()
+{
+    return "Read from a captured system: nothing here is quit, slowed down or restarted.";
+}
+
 Confirm restartConfirm(const AppGroup& g)
 {
     std::string message = std::string(wording(Wording::restartMessageStart)) + joined(g.restartNames(), ", ") +

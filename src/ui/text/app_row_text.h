@@ -56,6 +56,8 @@ std::string throttleButton(bool slowed);
 std::string throttleSymbol(bool slowed);
 std::string throttleHelp();
 std::string systemNote();
+// Under a captured tree (--root): the processes are only shown.
+std::string readOnlyNote();
 
 // A confirmation's texts; the caller adds what the confirming button does.
 struct Confirm {

@@ -1,3 +1,4 @@
+#include "ui/sheet/relief_sheet.h"
 #include "ui/style/app_icon.h"
 #include "ui/card_rig.h"
 
@@ -136,6 +137,40 @@ TEST(AppsCard, QuitAndForceQuitAskFirstAndActOnTheGroupAsPressed)
     EXPECT_EQ(r.dialog()->informativeText(), "Unsaved work in firefox will be lost.");
     QTest::mouseClick(r.dialogButton("Cancel"), Qt::LeftButton);
     EXPECT_EQ(r.actions->quits.size(), 1u);
+}
+
+// Under a captured tree (--root) every button that would act is shown but off, and the card and
+// the relief sheet say why.
+TEST(AppsCard, ACapturedTreeSaysSoAndTurnsEveryActionOff)
+{
+    const QString note = "Read from a captured system: nothing here is quit, slowed down or restarted.";
+    CardRig live;
+    EXPECT_EQ(live.apps().readOnlyText(), "");
+
+    CardRig r(true);
+    EXPECT_EQ(r.apps().readOnlyText(), note);
+    auto snap = [&r] { return std::vector<ProcSample>{r.proc("/opt/editor/editor", 30), r.proc("/usr/bin/pipewire", 70)}; };
+    r.publish(snap());
+    r.clock->advance(130);
+    r.publish(snap());
+    r.open("editor");
+    r.open("pipewire");
+    for (const char* key : {"editor", "pipewire"})
+        for (const char* text : {"Restart service", "Slow down", "Quit", "Force Quit"})
+            if (QAbstractButton* b = r.row(key)->actionButton(text)) {
+                EXPECT_FALSE(b->isEnabled()) << key << " " << text;
+                QTest::mouseClick(b, Qt::LeftButton);
+            }
+    EXPECT_NE(r.row("editor")->actionButton("Quit"), nullptr);
+    EXPECT_NE(r.row("pipewire")->actionButton("Restart service"), nullptr);
+    EXPECT_EQ(r.dialog(), nullptr);
+    ASSERT_NE(r.diagnosis().fixItButton(), nullptr);
+    EXPECT_FALSE(r.diagnosis().fixItButton()->isEnabled());
+
+    ReliefSheet sheet(r.m());
+    ASSERT_FALSE(sheet.items().empty()); // the stuck service is proposed, ticked
+    EXPECT_FALSE(sheet.closeButton()->isEnabled());
+    EXPECT_EQ(sheet.footerText(), note);
 }
 
 TEST(AppsCard, SlowDownMarksTheRowAndSaysWhenItCannotBeUndone)

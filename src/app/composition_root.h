@@ -1,0 +1,69 @@
+#pragma once
+#include "app/command_line.h"
+#include "monitor/monitor.h"
+#include "platform/system_root.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tarvolo {
+
+class DesktopCatalog;
+class DesktopWindows;
+
+// The one place that decides what the program reads and what it acts through, from the command
+// line. The window, the report, the headless benchmark and stress load take their parts from
+// here; nothing below the app layer builds a default of its own.
+//
+// Everything shares one SystemRoot. Under a captured tree (--root other than "/") processes,
+// identity and running applications are read from that tree only, this session's desktop entries
+// and windows are never matched to them, and the actions act on nothing.
+class CompositionRoot {
+public:
+    struct Options {
+        SystemRoot root;
+        ProcessSourceKind processSource = ProcessSourceKind::procfs;
+    };
+
+    explicit CompositionRoot(const CommandLine& cl);
+    explicit CompositionRoot(Options options);
+    ~CompositionRoot();
+    CompositionRoot(const CompositionRoot&) = delete;
+    CompositionRoot& operator=(const CompositionRoot&) = delete;
+
+    const SystemRoot& root() const { return o_.root; }
+    bool captured() const { return !o_.root.isLive(); }
+    // Whose processes count as "own": the real user.
+    std::uint32_t uid() const { return uid_; }
+
+    // Built on first use, then shared by whoever asks again.
+    std::shared_ptr<ProcessSource> processes();
+    AppIdentityLookup identity();
+    std::shared_ptr<RunningApps> runningApps();
+    std::shared_ptr<Actions> actions();
+    // The user's settings store (QSettings): needs the application's names set first.
+    std::shared_ptr<SettingsStore> settings();
+
+    // A fresh reader of the root's counters for its one owner.
+    std::unique_ptr<SystemProbes> probes() const;
+
+    // What the monitor needs; `windows` tell whether the program's window is on screen.
+    Monitor::Deps monitorDeps(std::shared_ptr<WindowServices> windows);
+
+private:
+    std::shared_ptr<DesktopCatalog> catalog();
+    std::shared_ptr<DesktopWindows> desktopWindows();
+    void buildActing(); // the running applications and the actions, which refer to each other
+
+    Options o_;
+    std::uint32_t uid_;
+    std::shared_ptr<ProcessSource> procs_;
+    AppIdentityLookup identity_;
+    std::shared_ptr<DesktopCatalog> catalog_;
+    std::shared_ptr<DesktopWindows> windows_;
+    std::shared_ptr<RunningApps> apps_;
+    std::shared_ptr<Actions> actions_;
+    std::shared_ptr<SettingsStore> settings_;
+};
+
+} // namespace tarvolo
