@@ -8,8 +8,15 @@
 #include "platform/sys.h"
 #include "processes/platform_profile.h"
 
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -32,7 +39,7 @@ bool wantsBenchCommand(const CommandLine& cl) { return cl.benchmark || !cl.stres
 int runBenchCommand(CompositionRoot& wiring, const CommandLine& cl, std::ostream& out)
 {
     if (cl.benchmark)
-        return runBenchmarkCommand(out, *wiring.settings(), &Bench::run);
+        return runBenchmarkCommand(out, *wiring.settings(), &Bench::run, cl.json);
     return runStressCommand(cl.stress == QStringLiteral("max"), cl.stressSeconds, out);
 }
 
@@ -50,15 +57,33 @@ void printScores(const Scores& s, std::ostream& out)
         << "1000 = an Apple M1 (one performance core for single-core; the 8-core GPU for GPU).\n";
 }
 
-int runBenchmarkCommand(std::ostream& out, SettingsStore& settings, const std::function<Scores()>& benchmark)
+std::string scoresJson(const Scores& s)
 {
-    out << "Running the benchmark (about 5 seconds; close heavy apps for the fairest result)\u2026" << std::endl;
+    auto stored = encodeScores(s);
+    if (!stored)
+        return {};
+    QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(*stored)).object();
+    const double ms = std::clamp(std::round((s.date + unixFrom2001) * 1000), -1e15, 1e15);
+    o.insert(QStringLiteral("isoDate"),
+             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC).toString(Qt::ISODateWithMs));
+    return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+int runBenchmarkCommand(std::ostream& out, SettingsStore& settings, const std::function<Scores()>& benchmark,
+                        bool json)
+{
+    if (!json)
+        out << "Running the benchmark (about 5 seconds; close heavy apps for the fairest result)\u2026" << std::endl;
     Scores s = benchmark();
-    printScores(s, out);
+    if (json) {
+        if (std::string j = scoresJson(s); !j.empty())
+            out << j << "\n";
+    } else
+        printScores(s, out);
     auto stored = encodeScores(s);
     settings.set("scores", stored.value_or(std::string()));
     if (!stored) {
-        out << "The result could not be stored.\n";
+        (json ? std::cerr : out) << "The result could not be stored.\n";
         return 1;
     }
     return 0;

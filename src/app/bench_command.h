@@ -15,8 +15,12 @@ bool wantsBenchCommand(const CommandLine& cl);
 // Runs what the command line asks for, storing the result in `wiring`'s settings; the exit status.
 int runBenchCommand(CompositionRoot& wiring, const CommandLine& cl, std::ostream& out);
 
-// `--benchmark`: runs the benchmark, prints the scores and stores them under "scores".
-int runBenchmarkCommand(std::ostream& out, SettingsStore& settings, const std::function<Scores()>& benchmark);
+// `--benchmark`: runs the benchmark, prints the scores and stores them under "scores". With
+// `json`, prints only the record as one JSON object: the stored keys plus "isoDate".
+int runBenchmarkCommand(std::ostream& out, SettingsStore& settings, const std::function<Scores()>& benchmark,
+                        bool json = false);
+// The stored record's keys, with the date also as ISO 8601 UTC under "isoDate".
+std::string scoresJson(const Scores& s);
 // Prints a record as the score card shows it.
 void printScores(const Scores& s, std::ostream& out);
 

@@ -2,21 +2,84 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <utility>
 
 namespace tarvolo {
+
+namespace {
+
+// Qt's own options, which QApplication takes out of the arguments itself (-platform, -style,
+// -session when the session manager restarts us, ...): accepted here and never listed.
+QList<QCommandLineOption> toolkitOptions()
+{
+    static const std::pair<const char*, bool> known[] = {
+        {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+        {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"reverse", false},
+        {"session", true}, {"display", true}, {"geometry", true}, {"style", true}, {"stylesheet", true},
+        {"widgetcount", false}, {"nograb", false}, {"dograb", false}, {"sync", false}};
+    QList<QCommandLineOption> out;
+    for (auto [name, takesValue] : known) {
+        QCommandLineOption o(QString::fromLatin1(name));
+        if (takesValue)
+            o.setValueName(QStringLiteral("value"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        out.append(o);
+    }
+    return out;
+}
+
+// The help text. Made here rather than by QCommandLineParser, which needs an application
+// object for it, and the help must print before anything opens a display.
+QString helpText(const QList<QCommandLineOption>& options)
+{
+    constexpr int width = 79;
+    QStringList names;
+    int column = 0;
+    for (const QCommandLineOption& o : options) {
+        QStringList spelled;
+        for (const QString& n : o.names())
+            spelled.append((n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + n);
+        QString name = spelled.join(QStringLiteral(", "));
+        if (!o.valueName().isEmpty())
+            name += QStringLiteral(" <") + o.valueName() + QStringLiteral(">");
+        names.append(name);
+        column = std::max(column, int(name.size()) + 4);
+    }
+    QString text = QStringLiteral("Usage: tarvolo [options]\n"
+                                  "Tarvolo shows how busy the processor is and explains why.\n\nOptions:\n");
+    for (int i = 0; i < options.size(); ++i) {
+        QString line = QStringLiteral("  ") + names[i].leftJustified(column - 2);
+        for (const QString& word : options[i].description().split(QLatin1Char(' '))) {
+            if (line.size() + 1 + word.size() > width && line.size() > column) {
+                text += line + QLatin1Char('\n');
+                line = QString(column, QLatin1Char(' '));
+            } else if (line.size() > column) {
+                line += QLatin1Char(' ');
+            }
+            line += word;
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
 {
     CommandLine c;
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Tarvolo shows how busy the processor is and explains why."));
+    // "-platform xcb" is one option, as Qt spells its own; our options are long ones anyway.
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version."));
+    // No -v: it reads as "verbose" as often as "version".
+    QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     QCommandLineOption report(QStringLiteral("report"),
                               QStringLiteral("Sample the machine over one interval and print a report."));
-    QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the report as one JSON object."));
+    QCommandLineOption json(QStringLiteral("json"),
+                            QStringLiteral("Print the report, or the benchmark's scores, as one JSON object."));
     QCommandLineOption root(QStringLiteral("root"),
                             QStringLiteral("Read procfs and sysfs under <dir> instead of /."), QStringLiteral("dir"));
     QCommandLineOption interval(QStringLiteral("interval"),
@@ -54,15 +117,20 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                                     "(the process-status tool)."),
                                      QStringLiteral("procfs|ps"));
     p.addOption(processSource);
+    const QList<QCommandLineOption> shown = {help,      version,      report,       relief,    json,
+                                             root,      interval,     benchmark,    stress,    stressSeconds,
+                                             startAt,   runBenchmark, showRelief,   profile,   processSource};
+    p.addOptions(toolkitOptions());
 
+    c.helpText = helpText(shown);
     if (!p.parse(arguments)) {
         c.error = p.errorText();
         return c;
     }
-    c.helpText = p.helpText();
     c.showHelp = p.isSet(help);
     c.showVersion = p.isSet(version);
-    c.report = p.isSet(report) || p.isSet(json) || p.isSet(relief);
+    // --json alone asks for the report; beside --benchmark it shapes the scores instead.
+    c.report = p.isSet(report) || p.isSet(relief) || (p.isSet(json) && !p.isSet(benchmark) && !p.isSet(stress));
     c.relief = p.isSet(relief);
     c.json = p.isSet(json);
     if (p.isSet(root))
@@ -109,23 +177,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
     if (int(c.report) + int(c.benchmark) + int(p.isSet(stress)) > 1)
         c.error = QStringLiteral("choose one of --report, --benchmark and --stress");
+    else if (c.json && p.isSet(stress))
+        c.error = QStringLiteral("--json goes with --report or --benchmark");
     if (!p.positionalArguments().isEmpty())
         c.error = QStringLiteral("unexpected argument: ") + p.positionalArguments().first();
     return c;
-}
-
-bool runsHeadless(int argc, const char* const* argv)
-{
-    static const char* const printed[] = {"--report", "--json",     "-h",        "--help",  "--help-all",
-                                          "-v",       "--version", "--benchmark", "--stress", "--seconds"};
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--stress=", 9) == 0)
-            return true;
-        for (const char* option : printed)
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-    }
-    return false;
 }
 
 } // namespace tarvolo

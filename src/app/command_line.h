@@ -29,12 +29,12 @@ struct CommandLine {
     double stressSeconds = 20;
     QString error; // non-empty when the arguments make no sense
     QString helpText;
+
+    // Everything but the window prints its answer and needs no display.
+    bool needsDisplay() const { return !report && !benchmark && stress.isEmpty() && !showHelp && !showVersion; }
 };
 
+// Needs no application object: the program parses its arguments before it opens a display.
 CommandLine parseCommandLine(const QStringList& arguments);
-
-// True when the arguments ask for something printed rather than the window, so the program
-// can start without a display. Looked at before any Qt application object exists.
-bool runsHeadless(int argc, const char* const* argv);
 
 } // namespace tarvolo

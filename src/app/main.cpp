@@ -1,6 +1,7 @@
 #include "app/bench_command.h"
 #include "app/command_line.h"
 #include "app/composition_root.h"
+#include "app/numeric_format.h"
 #include "app/report.h"
 #include "app/window_app.h"
 
@@ -14,24 +15,16 @@
 
 int main(int argc, char** argv)
 {
-    // Printed output must work without a display, so only the window gets a QApplication.
-    std::unique_ptr<QCoreApplication> app;
-    if (tarvolo::runsHeadless(argc, argv))
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tarvolo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
-    // The window maps to its installed desktop entry (X11 and Wayland app id).
-    QGuiApplication::setDesktopFileName(QStringLiteral(TARVOLO_APP_ID));
-
-    tarvolo::CommandLine cl = tarvolo::parseCommandLine(QCoreApplication::arguments());
+    // The arguments are read before anything can open a display, so a mistake, --help or a
+    // printed command works the same with or without one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    tarvolo::CommandLine cl = tarvolo::parseCommandLine(arguments);
     if (!cl.error.isEmpty()) {
-        std::fprintf(stderr, "tarvolo: %s\nTry 'tarvolo --help'.\n", qPrintable(cl.error));
+        std::fprintf(stderr, "tarvolo: %s\nTry 'tarvolo --help' for more information.\n", qPrintable(cl.error));
         return 2;
     }
-    tarvolo::PlatformProfile::select(cl.profile);
     if (cl.showHelp) {
         std::fputs(qPrintable(cl.helpText), stdout);
         return 0;
@@ -40,6 +33,20 @@ int main(int argc, char** argv)
         std::printf("tarvolo %s\n", TARVOLO_VERSION);
         return 0;
     }
+    tarvolo::PlatformProfile::select(cl.profile);
+
+    // Only the window gets a QApplication: printed commands never need a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (cl.needsDisplay())
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    tarvolo::useDecimalPoint();
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarvolo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
+    // The window maps to its installed desktop entry (X11 and Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVOLO_APP_ID));
     // Everything below reads and acts through this one wiring.
     tarvolo::CompositionRoot wiring(cl);
     if (tarvolo::wantsBenchCommand(cl))

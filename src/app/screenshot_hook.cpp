@@ -1,7 +1,11 @@
 #include "app/screenshot_hook.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
@@ -15,22 +19,61 @@
 
 namespace tarvolo {
 
+namespace {
+
+void writeTexts(QWidget& window, const QString& file)
+{
+    QStringList texts{window.windowTitle()};
+    auto add = [&texts](const QString& t) {
+        if (!t.isEmpty())
+            texts.append(QString(t).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    };
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            add(label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            add(button->text());
+        add(w->toolTip());
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w)) {
+            add(a->text(QAccessible::Name));
+            add(a->text(QAccessible::Value));
+            add(a->text(QAccessible::Description));
+        }
+    }
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(texts.join(QLatin1Char('\n')).toUtf8()) < 0)
+        std::fprintf(stderr, "tarvolo: could not write %s\n", qPrintable(file));
+}
+
+} // namespace
+
 void screenshotWhenAsked(QWidget& window)
 {
     const char* path = std::getenv("TARVOLO_SCREENSHOT");
-    if (!path || !*path)
+    const char* textsPath = std::getenv("TARVOLO_SCREENSHOT_TEXTS");
+    const bool picture = path && *path;
+    const QString texts = textsPath ? QString::fromLocal8Bit(textsPath) : QString();
+    if (!picture && texts.isEmpty())
         return;
     double after = 3;
     if (const char* a = std::getenv("TARVOLO_SCREENSHOT_AFTER"))
         after = std::clamp(std::atof(a), 0.0, 600.0);
-    QString file = QString::fromLocal8Bit(path);
+    const QString file = picture ? QString::fromLocal8Bit(path) : QString();
     if (const char* size = std::getenv("TARVOLO_SCREENSHOT_SIZE")) {
         int w = 0, h = 0;
         if (std::sscanf(size, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w < 10000 && h < 10000)
             window.resize(w, h);
     }
     const bool whole = std::getenv("TARVOLO_SCREENSHOT_WHOLE") != nullptr;
-    QTimer::singleShot(static_cast<int>(after * 1000), &window, [&window, file, whole] {
+    QTimer::singleShot(static_cast<int>(after * 1000), &window, [&window, file, texts, whole] {
+        if (!texts.isEmpty())
+            writeTexts(window, texts);
+        if (file.isEmpty()) {
+            QApplication::quit();
+            return;
+        }
         // The whole scrolling column, or the window as it stands.
         auto* scroll = window.findChild<QScrollArea*>();
         QPixmap shot = whole && scroll && scroll->widget() ? scroll->widget()->grab() : window.grab();

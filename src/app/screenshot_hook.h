@@ -7,7 +7,9 @@ namespace tarvolo {
 // With TARVOLO_SCREENSHOT=<file.png> in the environment, saves a picture of the window after
 // TARVOLO_SCREENSHOT_AFTER seconds (default 3) and quits. TARVOLO_SCREENSHOT_SIZE=WxH sizes the
 // window first; TARVOLO_SCREENSHOT_WHOLE pictures the whole scrolling column. Used by
-// scripts/screenshot.
+// scripts/screenshot. TARVOLO_SCREENSHOT_TEXTS=<file.txt> writes every text the window shows
+// (labels, buttons, tooltips, accessible names and values), one per line, at the same moment:
+// what the tests of the real program read.
 void screenshotWhenAsked(QWidget& window);
 
 } // namespace tarvolo

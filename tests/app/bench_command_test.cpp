@@ -3,6 +3,9 @@
 
 #include "platform/system_root.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,6 +72,8 @@ TEST(BenchCommandLine, RejectsWhatMakesNoSense)
         {QStringLiteral("--seconds"), QStringLiteral("3")},
         {QStringLiteral("--benchmark"), QStringLiteral("--stress"), QStringLiteral("max")},
         {QStringLiteral("--benchmark"), QStringLiteral("--report")},
+        {QStringLiteral("--benchmark"), QStringLiteral("--relief")},
+        {QStringLiteral("--stress"), QStringLiteral("max"), QStringLiteral("--json")},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(parse(c).error.isEmpty()) << c.join(QLatin1Char(' ')).toStdString();
@@ -76,9 +81,14 @@ TEST(BenchCommandLine, RejectsWhatMakesNoSense)
 
 TEST(BenchCommandLine, PrintedCommandsNeedNoDisplay)
 {
-    for (const char* arg : {"--benchmark", "--stress", "--stress=max", "--seconds"}) {
-        const char* argv[] = {"tarvolo", arg};
-        EXPECT_TRUE(runsHeadless(2, argv)) << arg;
+    const QStringList cases[] = {{QStringLiteral("--benchmark")},
+                                 {QStringLiteral("--benchmark"), QStringLiteral("--json")},
+                                 {QStringLiteral("--stress"), QStringLiteral("max")},
+                                 {QStringLiteral("--stress=light"), QStringLiteral("--seconds"), QStringLiteral("2")}};
+    for (const auto& c : cases) {
+        CommandLine cl = parse(c);
+        EXPECT_TRUE(cl.error.isEmpty()) << cl.error.toStdString();
+        EXPECT_FALSE(cl.needsDisplay()) << c.join(QLatin1Char(' ')).toStdString();
     }
 }
 
@@ -96,6 +106,25 @@ TEST(BenchCommand, PrintsAndStoresTheScores)
     auto stored = decodeScores(settings.values.at("scores"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, sample(10));
+}
+
+TEST(BenchCommand, JsonIsTheStoredRecordPlusTheIsoDate)
+{
+    MemorySettings settings;
+    std::ostringstream out;
+    EXPECT_EQ(runBenchmarkCommand(out, settings, [] { return sample(10); }, true), 0);
+    // One JSON object and nothing else on standard output.
+    const std::string text = out.str();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+    QJsonParseError err{};
+    QJsonObject printed = QJsonDocument::fromJson(QByteArray::fromStdString(text), &err).object();
+    ASSERT_EQ(err.error, QJsonParseError::NoError) << text;
+    // 819,152,649.5 s after 2001-01-01 UTC.
+    EXPECT_EQ(printed.take(QStringLiteral("isoDate")).toString().toStdString(), "2026-12-16T22:24:09.500Z");
+    QJsonObject stored = QJsonDocument::fromJson(QByteArray::fromStdString(settings.values.at("scores"))).object();
+    EXPECT_EQ(printed, stored);
+    EXPECT_EQ(decodeScores(text), sample(10));
 }
 
 TEST(BenchCommand, LeavesOutAnUnknownCoreCount)

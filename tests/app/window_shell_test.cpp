@@ -154,10 +154,7 @@ TEST(CommandLine, LaunchOptionsOverrideTheStoredLaunchSettings)
 
 TEST(CommandLine, PrintedOutputRunsWithoutADisplay)
 {
-    const char* report[] = {"tarvolo", "--report"};
-    const char* json[] = {"tarvolo", "--interval", "1", "--json"};
-    const char* window[] = {"tarvolo", "--start-at", "apps"};
-    EXPECT_TRUE(runsHeadless(2, report));
-    EXPECT_TRUE(runsHeadless(4, json));
-    EXPECT_FALSE(runsHeadless(3, window));
+    EXPECT_FALSE(parseCommandLine({"tarvolo", "--report"}).needsDisplay());
+    EXPECT_FALSE(parseCommandLine({"tarvolo", "--interval", "1", "--json"}).needsDisplay());
+    EXPECT_TRUE(parseCommandLine({"tarvolo", "--start-at", "apps"}).needsDisplay());
 }
