@@ -53,7 +53,7 @@ struct Reading {
     std::vector<Finding> findings;
     Health health;
     std::optional<std::vector<ReliefItem>> relief; // with --relief only
-    // The busiest app groups.
+    // Every app group, busiest first (the text report prints the busiest few).
     struct App {
         std::string key;
         Kind kind = Kind::other;
@@ -119,8 +119,6 @@ void diagnose(Reading& r, std::vector<AppGroup> groups, RunningApps* apps)
     s.groups = std::move(groups);
     const auto stuck = stuckServices(s, now);
     for (const AppGroup& g : s.groups) {
-        if (r.apps.size() == kTopApps)
-            break;
         bool isStuck = std::any_of(stuck.begin(), stuck.end(), [&](const AppGroup& x) { return x.key == g.key; });
         r.apps.push_back({g.key, g.info().kind, g.pids.size(), g.cpu, g.memKB, s.hotSince.count(g.key) > 0, isStuck});
     }
@@ -202,7 +200,8 @@ void printApps(const Reading& r, std::ostream& out)
     out << "Top apps:\n";
     if (r.apps.empty())
         out << "  no processes could be read\n";
-    for (const auto& a : r.apps) {
+    for (std::size_t i = 0; i < std::min(r.apps.size(), kTopApps); ++i) {
+        const auto& a = r.apps[i];
         std::string key = a.key.size() > 28 ? a.key.substr(0, 27) + "\u2026" : a.key;
         for (char& c : key)
             if (c == '\n' || c == '\t')

@@ -7,6 +7,7 @@
 #include "app/qt_window_services.h"
 #include "app/screenshot_hook.h"
 #include "app/startup_trace.h"
+#include "app/window_probe.h"
 #include "ui/window/appearance_setting.h"
 #include "ui/cards/explain_card.h"
 #include "ui/window/main_window.h"
@@ -63,6 +64,7 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
     }
     traceFirstFrame(window);
     screenshotWhenAsked(window);
+    probeWhenAsked(window);
     window.show();
     return QApplication::exec();
 }

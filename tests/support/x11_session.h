@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,9 +59,9 @@ inline std::optional<int> reap(pid_t& pid, double seconds)
 
 // Starts argv with our environment minus DISPLAY, launch hints, test switches and whatever `set`
 // overrides; stdout into `out` when given. With `launchedFile`, the launch hints a desktop
-// launcher leaves name that file and the child's own pid.
+// launcher leaves name that file and the child's own pid. `fd3` becomes the child's descriptor 3.
 inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& set, int out = -1,
-                   const std::string& launchedFile = {})
+                   const std::string& launchedFile = {}, int fd3 = -1)
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -92,6 +93,10 @@ inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::
         std::snprintf(pidVar + 30, sizeof pidVar - 30, "%d", static_cast<int>(::getpid()));
         if (out >= 0)
             ::dup2(out, STDOUT_FILENO);
+        if (fd3 == 3)
+            ::fcntl(3, F_SETFD, 0); // dup2 onto itself would keep close-on-exec
+        else if (fd3 >= 0)
+            ::dup2(fd3, 3);
         ::execvpe(args[0], args.data(), envp.data());
         std::_Exit(127);
     }

@@ -5,11 +5,15 @@
 #if __has_include(<xcb/xcb.h>)
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <poll.h>
 
@@ -19,6 +23,9 @@ struct TestWindow {
     std::string mode = "polite"; // "polite", "refuse-once" or "stubborn" (also ignores SIGTERM)
     bool named = false;          // a title and WM_CLASS of its own
     bool activate = false;       // asks to be the focused window once on screen
+    int busyThreads = 0;         // threads that spin for as long as the window lives
+    std::size_t memoryMB = 0;    // memory it holds (touched, so it is resident)
+    bool sayCloses = false;      // writes "close" to stdout for every close request
 };
 
 inline int runTestWindow(const TestWindow& o)
@@ -49,6 +56,15 @@ inline int runTestWindow(const TestWindow& o)
     }
     if (mode == "stubborn")
         std::signal(SIGTERM, SIG_IGN);
+    std::vector<char> held(o.memoryMB << 20, 1);
+    for (std::size_t i = 0; i < held.size(); i += 4096)
+        held[i] = static_cast<char>(i);
+    static std::atomic<unsigned long> spun{0};
+    for (int i = 0; i < o.busyThreads; ++i)
+        std::thread([] {
+            for (;;)
+                spun.fetch_add(1, std::memory_order_relaxed);
+        }).detach();
     xcb_map_window(c, w);
     xcb_flush(c);
     bool refused = false;
@@ -89,6 +105,10 @@ inline int runTestWindow(const TestWindow& o)
         std::free(e);
         if (!closeAsked)
             continue;
+        if (o.sayCloses) {
+            std::fputs("close\n", stdout);
+            std::fflush(stdout);
+        }
         if (mode == "stubborn" || (mode == "refuse-once" && !refused)) {
             refused = true; // "you have unsaved work"
             continue;

@@ -1,0 +1,421 @@
+// End to end: the real tarvolo binary, started as a user starts it, in a desktop session of the
+// test's own: Xvfb and openbox, desktop entries with icons in temporary XDG folders, and windowed
+// programs of the test's own, placed in systemd-style application units of the cgroup v2
+// hierarchy where that can be written (else known by their launch hints). The test reads the
+// window through the program's probe (app/window_probe.h) and clicks it through the X server.
+//
+// What it cannot show: there is no systemd here, so nothing manages the units (the test makes
+// and removes the folders); restarts through systemd and slowing a unit down are not exercised.
+#if __has_include(<xcb/xcb.h>)
+#include "support/app_cgroups.h"
+#include "support/fixture_tree.h"
+#include "support/program_probe.h"
+#include "support/x11_session.h"
+#include "support/x11_test_window.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tarvolo {
+namespace {
+
+// --- the windowed programs: this test binary started again with TARVOLO_TEST_SESSION_WINDOW ---
+
+const int childHook = [] {
+    const char* mode = std::getenv("TARVOLO_TEST_SESSION_WINDOW");
+    if (!mode)
+        return 0;
+    // "busy": closes when asked, two spinning threads and 80 MB the sheet can show; otherwise a
+    // window of that mode that works a little, so that it is listed.
+    const bool busy = std::string(mode) == "busy";
+    test::TestWindow w;
+    w.mode = busy ? "polite" : mode;
+    w.named = true;
+    w.sayCloses = true;
+    w.busyThreads = busy ? 2 : 1;
+    w.memoryMB = busy ? 80 : 0;
+    std::_Exit(test::runTestWindow(w));
+}();
+
+using test::findIn;
+using test::spawn;
+
+const std::string program = TARVOLO_BINARY_DIR "/src/app/tarvolo";
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The number in "83% CPU" or "80 MB".
+double leadingNumber(const QString& text) { return text.section(' ', 0, 0).remove('%').toDouble(); }
+
+std::string dump(const QJsonObject& o) { return QJsonDocument(o).toJson().toStdString(); }
+
+bool alive(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// Children of pid 2 right now: the kernel's threads.
+std::set<int> kernelThreads()
+{
+    std::set<int> out;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = slurp(e.path().string() + "/stat");
+        auto close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        std::string state;
+        int ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == 2)
+            out.insert(std::stoi(name));
+    }
+    return out;
+}
+
+// A desktop session of the test's own with the real program in it.
+class DesktopSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test::X11Session::available() || !test::onPath("xdotool"))
+            GTEST_SKIP() << "needs Xvfb, openbox and xdotool (scripts/setup --tests)";
+        if (::access(program.c_str(), X_OK) != 0)
+            GTEST_SKIP() << "needs the tarvolo program (built with TARVOLO_APP)";
+        ASSERT_NO_FATAL_FAILURE(x11_.start("1280x1024x24"));
+        display_ = x11_.display();
+        self_ = std::filesystem::read_symlink("/proc/self/exe").string();
+        // No heavy-load prompt of its own in the middle of the test: this machine may be busy.
+        config_.write("Tarvolo/Tarvolo.ini", "[General]\nautoAsk=false\n");
+    }
+
+    void TearDown() override
+    {
+        // Our own children only, by the pids we got when starting them.
+        for (pid_t* p : children_)
+            if (*p > 0) {
+                ::kill(*p, SIGKILL);
+                ::waitpid(*p, nullptr, 0);
+                *p = 0;
+            }
+        cgroups_.reset();
+        x11_.stop();
+    }
+
+    // Our XDG folders only: nothing of this machine's own applications is matched.
+    std::vector<std::string> environment() const
+    {
+        return {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb", "XDG_DATA_HOME=" + xdg_.root() + "/home",
+                "XDG_DATA_DIRS=" + xdg_.root() + "/share", "XDG_CONFIG_HOME=" + config_.root(),
+                "XDG_CONFIG_DIRS=" + xdg_.root() + "/etc"};
+    }
+
+    // An entry named `name` whose icon is one colour.
+    std::string entry(const std::string& id, const std::string& name, const QColor& color)
+    {
+        xdg_.write("home/applications/" + id + ".desktop",
+                   "[Desktop Entry]\nType=Application\nName=" + name + "\nIcon=" + id + "\nExec=" + id + "\n");
+        const std::string icon = xdg_.root() + "/home/icons/hicolor/48x48/apps/" + id + ".png";
+        std::filesystem::create_directories(std::filesystem::path(icon).parent_path());
+        QImage img(48, 48, QImage::Format_ARGB32);
+        img.fill(color);
+        EXPECT_TRUE(img.save(QString::fromStdString(icon)));
+        return xdg_.root() + "/home/applications/" + id + ".desktop";
+    }
+
+    // A windowed program of ours known by `desktopFile`: through an application unit of the cgroup
+    // hierarchy when one can be made, else by its launch hint. Its stdout goes to `out`.
+    pid_t startWindow(const std::string& mode, const std::string& desktopFile, const std::string& unit,
+                      const std::string& out)
+    {
+        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        EXPECT_GE(fd, 0);
+        pid_t pid = spawn({self_}, {"DISPLAY=" + display_, "TARVOLO_TEST_SESSION_WINDOW=" + mode}, fd,
+                          cgroups_ ? std::string() : desktopFile);
+        ::close(fd);
+        if (cgroups_) {
+            EXPECT_TRUE(cgroups_->place(pid, unit)) << unit;
+        }
+        return pid;
+    }
+
+    void useAppUnits()
+    {
+        std::string why;
+        const std::string hierarchy = test::AppCgroups::writableHierarchy(why);
+        if (hierarchy.empty()) {
+            std::printf("[ NOTE ] %s: the programs are known by their launch hints instead of app units\n", why.c_str());
+            return;
+        }
+        cgroups_ = std::make_unique<test::AppCgroups>(hierarchy, "tarvolo-e2e-wiring-" + std::to_string(::getpid()),
+                                                      static_cast<unsigned>(::getuid()));
+        if (!cgroups_->error().empty()) {
+            std::printf("[ NOTE ] %s: launch hints instead of app units\n", cgroups_->error().c_str());
+            cgroups_.reset();
+        }
+    }
+
+    // The real program, with its probe on descriptor 3.
+    void startProgram(std::vector<std::string> args = {})
+    {
+        args.insert(args.begin(), program);
+        std::vector<std::string> env = environment();
+        env.push_back("TARVOLO_TEST_PROBE=3");
+        program_ = spawn(args, env, -1, {}, probe_.programEnd());
+        probe_.started();
+    }
+
+    bool click(const QJsonObject& place) { return test::clickOn(display_, place); }
+    // The pointer off the window, so the apps list may catch up with the snapshots.
+    void pointerAway() { test::pointerAt(display_, 1270, 1015, 0); }
+
+    // Opens the row `key` through a click on its line.
+    QJsonObject openRow(const QString& key)
+    {
+        probe_.ask("reveal " + key.toStdString());
+        QJsonObject row = findIn(probe_.state()["apps"].toObject()["rows"].toArray(), "key", key);
+        EXPECT_TRUE(click(row["header"].toObject())) << key.toStdString();
+        return findIn(probe_
+                          .waitFor([&](const QJsonObject& s) {
+                              return findIn(s["apps"].toObject()["rows"].toArray(), "key", key)["open"].toBool();
+                          })["apps"]
+                          .toObject()["rows"]
+                          .toArray(),
+                      "key", key);
+    }
+
+    // Presses the action `text` of the open row `key`; then, if a confirmation appears, its
+    // confirming button. Whether one appeared.
+    bool pressAndConfirm(const QString& key, const QString& text)
+    {
+        probe_.ask("reveal " + key.toStdString());
+        QJsonObject row = findIn(probe_.state()["apps"].toObject()["rows"].toArray(), "key", key);
+        QJsonObject button = findIn(row["actions"].toArray(), "text", text);
+        EXPECT_FALSE(button.isEmpty()) << text.toStdString();
+        click(button);
+        QJsonObject s = probe_.waitFor([](const QJsonObject& s) { return s.contains("dialog"); }, 5);
+        if (!s.contains("dialog"))
+            return false;
+        QJsonObject confirm = findIn(s["dialog"].toObject()["buttons"].toArray(), "text", text);
+        EXPECT_TRUE(click(confirm));
+        probe_.waitFor([](const QJsonObject& s) { return !s.contains("dialog"); }, 10);
+        return true;
+    }
+
+    test::X11Session x11_;
+    test::FixtureTree xdg_, config_, scratch_;
+    std::unique_ptr<test::AppCgroups> cgroups_;
+    test::ProgramProbe probe_;
+    std::string display_, self_;
+    pid_t program_ = 0, busy_ = 0, polite_ = 0, idle1_ = 0, idle2_ = 0;
+    std::vector<pid_t*> children_{&program_, &busy_, &polite_, &idle1_, &idle2_};
+};
+
+TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
+{
+    useAppUnits();
+    const std::string tag = std::to_string(::getpid());
+    const std::string busyId = "org.tarvolo.e2e.busy" + tag, politeId = "org.tarvolo.e2e.polite" + tag;
+    const QColor busyColor("#c0307a"), politeColor("#2a9d8f");
+    const std::string busyFile = entry(busyId, "Busy Test Window", busyColor);
+    const std::string politeFile = entry(politeId, "Polite Test Window", politeColor);
+    busy_ = startWindow("busy", busyFile, "app-" + busyId + "-1.scope", scratch_.root() + "/busy.out");
+    polite_ = startWindow("refuse-once", politeFile, "app-gnome-" + politeId + ".service", scratch_.root() + "/polite.out");
+    startProgram();
+
+    const QString busyName = "Busy Test Window", politeName = "Polite Test Window";
+    QJsonObject s = probe_.waitFor(
+        [&](const QJsonObject& s) {
+            auto rows = s["apps"].toObject()["rows"].toArray();
+            return !findIn(rows, "key", busyName).isEmpty() && !findIn(rows, "key", politeName).isEmpty();
+        },
+        60);
+    ASSERT_TRUE(alive(program_)) << "the program ended";
+
+    // The apps card: the entry's name, "Your app" and the entry's own icon, for both programs.
+    for (auto [name, file, color] : {std::tuple{busyName, busyFile, busyColor}, {politeName, politeFile, politeColor}}) {
+        QJsonObject row = findIn(s["apps"].toObject()["rows"].toArray(), "key", name);
+        ASSERT_FALSE(row.isEmpty()) << name.toStdString() << "\n" << dump(s);
+        EXPECT_EQ(row["name"].toString(), name);
+        EXPECT_EQ(row["kind"].toString(), "Your app");
+        EXPECT_TRUE(row["iconImage"].toBool()) << name.toStdString();
+        EXPECT_EQ(row["iconColor"].toString(), color.name()) << name.toStdString();
+        EXPECT_EQ(findIn(s["groups"].toArray(), "key", name)["appPath"].toString().toStdString(), file);
+    }
+
+    // The kernel's threads: one group, and none of them anywhere else.
+    const std::set<int> kthreads = kernelThreads();
+    ASSERT_FALSE(kthreads.empty());
+    int kernelGroups = 0;
+    for (const auto& g : s["groups"].toArray()) {
+        const QJsonObject group = g.toObject();
+        bool isKernel = group["key"].toString() == "Linux kernel";
+        kernelGroups += isKernel;
+        if (isKernel) {
+            EXPECT_EQ(group["kind"].toString(), "core");
+        }
+        for (const auto& p : group["pids"].toArray())
+            if (kthreads.count(p.toInt()) && !isKernel)
+                ADD_FAILURE() << "kernel thread " << p.toInt() << " in " << group["key"].toString().toStdString();
+    }
+    EXPECT_EQ(kernelGroups, 1);
+
+    // The report, run beside it in the same session, names the same groups with the same kinds.
+    {
+        const std::string out = scratch_.root() + "/report.json";
+        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t report = spawn({program, "--report", "--json", "--interval", "1"}, environment(), fd);
+        ::close(fd);
+        auto status = test::reap(report, 60);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+        const QJsonArray reported =
+            QJsonDocument::fromJson(QByteArray::fromStdString(slurp(out))).object()["apps"].toArray();
+        const QJsonArray shown = probe_.state()["groups"].toArray();
+        for (const QString& key : {busyName, politeName, QStringLiteral("Linux kernel")}) {
+            EXPECT_FALSE(findIn(reported, "key", key).isEmpty()) << key.toStdString();
+            EXPECT_FALSE(findIn(shown, "key", key).isEmpty()) << key.toStdString();
+        }
+        int both = 0;
+        for (const auto& r : reported) {
+            const QJsonObject a = r.toObject();
+            const QJsonObject g = findIn(shown, "key", a["key"].toString());
+            if (g.isEmpty())
+                continue; // a process that came or went between the two
+            ++both;
+            EXPECT_EQ(a["kind"].toString(), g["kind"].toString()) << a["key"].toString().toStdString();
+        }
+        EXPECT_GE(both, 3);
+    }
+
+    // The relief sheet: real CPU and memory, and the busy program proposed.
+    QJsonObject reduce = probe_.state()["reduce"].toObject();
+    ASSERT_TRUE(click(reduce));
+    s = probe_.waitFor([&](const QJsonObject& s) {
+        return !findIn(s["sheet"].toObject()["rows"].toArray(), "id", QString::fromStdString(busyId)).isEmpty();
+    });
+    {
+        QJsonObject row = findIn(s["sheet"].toObject()["rows"].toArray(), "id", QString::fromStdString(busyId));
+        ASSERT_FALSE(row.isEmpty()) << "the sheet does not list the busy program";
+        EXPECT_EQ(row["name"].toString(), busyName);
+        EXPECT_EQ(row["badge"].toString(), "Busy");
+        EXPECT_TRUE(row["ticked"].toBool());
+        EXPECT_GE(leadingNumber(row["cpu"].toString()), 10) << row["cpu"].toString().toStdString();
+        EXPECT_GE(leadingNumber(row["mem"].toString()), 70) << row["mem"].toString().toStdString();
+    }
+    // Nothing is closed from here: the sheet is left with "Not now".
+    ASSERT_TRUE(click(s["sheet"].toObject()["notNow"].toObject()));
+    probe_.waitFor([](const QJsonObject& s) { return !s.contains("sheet"); }, 10);
+
+    // Quit asks the program to close its window; it refuses once and is still running.
+    QJsonObject row = openRow(politeName);
+    ASSERT_TRUE(row["open"].toBool());
+    EXPECT_TRUE(findIn(row["actions"].toArray(), "text", "Quit")["enabled"].toBool());
+    ASSERT_TRUE(pressAndConfirm(politeName, "Quit"));
+    EXPECT_TRUE(test::waitFor([&] { return slurp(scratch_.root() + "/polite.out").find("close") != std::string::npos; }, 10))
+        << "no close request reached the window";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(alive(polite_)) << "Quit ended the program instead of asking it";
+    // Force Quit ends it.
+    ASSERT_TRUE(pressAndConfirm(politeName, "Force Quit"));
+    auto status = test::reap(polite_, 15);
+    ASSERT_TRUE(status) << "Force Quit left the program running";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
+    EXPECT_TRUE(alive(busy_));
+    EXPECT_TRUE(alive(program_));
+}
+
+// A captured tree (--root) whose pids and start times are those of live children of this test:
+// whatever the window is asked, the children live.
+TEST_F(DesktopSession, ACapturedTreeIsNeverActedOn)
+{
+    for (pid_t* p : {&idle1_, &idle2_})
+        *p = spawn({"sleep", "600"}, {});
+    ASSERT_TRUE(test::waitFor([&] { return slurp("/proc/" + std::to_string(idle2_) + "/comm") == "sleep\n"; }));
+    test::FixtureTree tree;
+    // Counters that move, as the machine they were captured from would show them.
+    std::atomic<bool> done{false};
+    auto capture = [&](unsigned long ticks) {
+        tree.write("proc/stat", slurp("/proc/stat"));
+        for (pid_t pid : {idle1_, idle2_}) {
+            const std::string from = "/proc/" + std::to_string(pid) + "/", to = "proc/" + std::to_string(pid) + "/";
+            std::string stat = slurp(from + "stat");
+            // Fields 14 and 15 (utime, stime) follow the name's closing parenthesis by 11 fields.
+            std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+            std::vector<std::string> f{std::istream_iterator<std::string>(rest), {}};
+            f[11] = std::to_string(ticks);
+            std::string joined = stat.substr(0, stat.rfind(')') + 1);
+            for (const auto& x : f)
+                joined += " " + x;
+            tree.write(to + "stat", joined + "\n");
+            for (const char* name : {"status", "statm", "cgroup", "cmdline"})
+                tree.write(to + name, slurp(from + name));
+        }
+    };
+    capture(0);
+    for (pid_t pid : {idle1_, idle2_}) {
+        std::filesystem::remove(tree.root() + "/proc/" + std::to_string(pid) + "/exe");
+        std::filesystem::create_symlink("/opt/captured/editor", tree.root() + "/proc/" + std::to_string(pid) + "/exe");
+    }
+    std::thread ticker([&] {
+        for (unsigned long t = 10; !done; t += 10) {
+            capture(t);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    struct Join {
+        std::atomic<bool>& done;
+        std::thread& t;
+        ~Join()
+        {
+            done = true;
+            t.join();
+        }
+    } join{done, ticker};
+
+    startProgram({"--root", tree.root()});
+    QJsonObject s = probe_.waitFor(
+        [](const QJsonObject& s) { return !findIn(s["apps"].toObject()["rows"].toArray(), "key", "editor").isEmpty(); },
+        60);
+    ASSERT_FALSE(findIn(s["apps"].toObject()["rows"].toArray(), "key", "editor").isEmpty()) << dump(s);
+    EXPECT_TRUE(s["readOnly"].toBool());
+    EXPECT_EQ(s["apps"].toObject()["note"].toString(),
+              "Read from a captured system: nothing here is quit, slowed down or restarted.");
+    QJsonObject row = openRow("editor");
+    for (const char* text : {"Slow down", "Quit", "Force Quit"}) {
+        QJsonObject b = findIn(row["actions"].toArray(), "text", text);
+        ASSERT_FALSE(b.isEmpty()) << text;
+        EXPECT_FALSE(b["enabled"].toBool()) << text;
+    }
+    // Pressed as a user would, confirmed if anything asks.
+    for (const char* text : {"Quit", "Force Quit"})
+        EXPECT_FALSE(pressAndConfirm("editor", text)) << text << " asked for confirmation";
+    std::this_thread::sleep_for(std::chrono::seconds(3)); // past the refresh after an action
+    EXPECT_TRUE(alive(idle1_));
+    EXPECT_TRUE(alive(idle2_));
+    EXPECT_TRUE(alive(program_));
+}
+
+} // namespace
+} // namespace tarvolo
+#endif
