@@ -44,7 +44,7 @@ Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(checked(std::
     s_.eCount = d_.probes->effCores();
     s_.thermal = d_.probes->thermal();
     readSettings();
-    d_.probes->sample(); // primes the sampler so the first tick measures the first interval
+    sample(); // primes the sampler so the first tick measures the first interval
     if (d_.startTimer)
         startTimer();
     refreshProcs();
@@ -91,15 +91,28 @@ void Monitor::resetStats()
     emit sampled();
 }
 
+std::vector<double> Monitor::sample()
+{
+    auto cores = d_.probes->sample();
+    if (!cores.empty()) // a failed read leaves the sampler's previous counters as they were
+        lastSample_ = d_.clock->now();
+    return cores;
+}
+
+// Counted by the clock, not by ticks: a tick is only roughly one interval long, and an interval
+// that is not a whole number of seconds would otherwise end the load early or never.
 void Monitor::stressCountdown()
 {
     if (!s_.stressMode)
         return;
-    s_.stressLeft -= static_cast<int>(std::lround(s_.interval));
-    if (s_.stressLeft <= 0) {
+    const double left = stressEnds_ - d_.clock->now();
+    // The load ends at the tick nearest its end, so it lasts 20 s give or take half a tick.
+    if (!(left >= s_.interval / 2)) {
         stress_.stop();
         s_.stressMode.reset();
         s_.stressLeft = 0;
+    } else {
+        s_.stressLeft = static_cast<int>(std::max(1L, std::lround(std::min(left, 1e6))));
     }
     emit stressChanged();
 }
@@ -113,26 +126,27 @@ void Monitor::update()
             s_.paused = true;
             emit pausedChanged();
         }
-        auto sample = d_.probes->sample();
-        if (!sample.empty()) {
+        auto hidden = sample();
+        if (!hidden.empty()) {
             double sum = 0;
-            for (double v : sample)
+            for (double v : hidden)
                 sum += v;
-            trackHeavy(sum / static_cast<double>(sample.size()), false);
+            trackHeavy(sum / static_cast<double>(hidden.size()), false);
         }
         return;
     }
     if (s_.paused) {
         s_.paused = false;
-        d_.probes->sample(); // re-base: the next sample must not span the hidden stretch
+        sample(); // re-base: the next sample must not span the hidden stretch
         emit pausedChanged();
         return;
     }
 
-    auto sample = d_.probes->sample();
-    if (sample.empty())
+    const Time previous = lastSample_;
+    auto cores = sample();
+    if (cores.empty())
         return;
-    s_.cores = std::move(sample);
+    s_.cores = std::move(cores);
     double t = s_.mean({0, static_cast<int>(s_.cores.size())});
     push(s_.total, t);
     push(s_.pHist, s_.mean(s_.pRange()));
@@ -143,7 +157,10 @@ void Monitor::update()
         s_.low = t;
     s_.sum += t;
     s_.samples += 1;
-    s_.levelSeconds[static_cast<std::size_t>(raw(levelOf(t)))] += static_cast<int>(std::lround(s_.interval));
+    // The sample spans the time since the previous one, and that is the time spent at its level.
+    const double spanned = lastSample_ - previous;
+    if (spanned > 0 && std::isfinite(spanned))
+        s_.levelSeconds[static_cast<std::size_t>(raw(levelOf(t)))] += spanned;
     s_.mem = d_.probes->memory();
     s_.load = d_.probes->loadAvg();
     s_.thermal = d_.probes->thermal();

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -147,6 +148,7 @@ signals:
 private:
     void startTimer();
     void stressCountdown();
+    std::vector<double> sample(); // the probes' sample, remembering when it was taken
     void readSettings();
     void loadScores();
     void publishScores(const Scores& scores);
@@ -161,6 +163,8 @@ private:
     QTimer* timer_ = nullptr;
     Stress stress_;
     Lifeline life_{this}; // the benchmark's way back; cut when the monitor goes
+    Time lastSample_ = std::numeric_limits<double>::quiet_NaN(); // when the sampler last read its counters
+    Time stressEnds_ = 0;  // when the running stress load is due to end
     struct ProcJob;
     std::shared_ptr<ProcJob> procJob_; // lets the destructor wait for a snapshot in flight
 };

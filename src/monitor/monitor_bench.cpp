@@ -68,6 +68,7 @@ void Monitor::startStress(bool max)
         s_.stressMode = "Light load: 1 background thread";
     }
     s_.stressLeft = kStressSeconds;
+    stressEnds_ = d_.clock->now() + kStressSeconds;
     emit stressChanged();
 }
 

@@ -35,7 +35,7 @@ struct MonitorState {
     std::vector<double> total;  // whole-machine load, oldest first, at most historyLen
     std::vector<double> pHist;  // performance-cluster mean, same rules
     std::vector<double> eHist;  // efficiency-cluster mean, same rules
-    std::array<int, 5> levelSeconds{}; // indexed by the level's raw value
+    std::array<double, 5> levelSeconds{}; // measured seconds, indexed by the level's raw value
     double peak = 0;
     double low = 1.0;
     double sum = 0;

@@ -204,14 +204,40 @@ TEST(MonitorStress, TheTickCountsDownAndSwitchesTheLoadOff)
         r.windows->visible = c.visible;
         r.monitor->startStress(false);
         for (int left : c.left) {
-            r.tick({0});
+            r.tickAfter(c.interval, {0});
             EXPECT_EQ(r.s().stressLeft, left) << c.interval;
             EXPECT_TRUE(r.monitor->stress().on());
         }
-        r.tick({0});
+        r.tickAfter(c.interval, {0});
         EXPECT_FALSE(r.s().stressMode) << c.interval;
         EXPECT_EQ(r.s().stressLeft, 0);
         EXPECT_FALSE(r.monitor->stress().on());
         EXPECT_TRUE(r.monitor->stress().waitIdle(20));
+    }
+}
+
+// Any interval the monitor accepts ends the load at the tick nearest 20 s, even when the timer
+// runs a little early or late.
+TEST(MonitorStress, ALoadLastsTwentySecondsAtAnyInterval)
+{
+    for (double interval : {0.25, 0.4, 0.6, 1.0, 1.5, 2.0, 3.0, 5.0, 7.0, 30.0}) {
+        for (double drift : {1.0, 0.95, 1.05}) {
+            BenchRig r;
+            r.monitor->setInterval(interval);
+            r.monitor->startStress(false);
+            const Time start = r.clock->now();
+            int ticks = 0;
+            while (r.s().stressMode && ticks < 1000) {
+                r.tickAfter(interval * drift, {0});
+                ++ticks;
+                if (r.s().stressMode) {
+                    EXPECT_GE(r.s().stressLeft, 1) << interval;
+                    EXPECT_LE(r.s().stressLeft, 20) << interval;
+                }
+            }
+            const double lasted = r.clock->now() - start;
+            EXPECT_NEAR(lasted, 20, interval * drift / 2 + 1e-9) << interval << " x" << drift;
+            EXPECT_FALSE(r.monitor->stress().on());
+        }
     }
 }

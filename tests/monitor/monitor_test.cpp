@@ -109,7 +109,7 @@ TEST(Monitor, VisibleTickRecordsEverything)
 {
     Rig r;
     r.probes->thermalState = Thermal::serious;
-    r.tick({0.2, 0.4, 0.6, 0.8});
+    r.tickAfter(2, {0.2, 0.4, 0.6, 0.8});
     const auto& s = r.s();
     EXPECT_EQ(s.cores, (std::vector<double>{0.2, 0.4, 0.6, 0.8}));
     ASSERT_EQ(s.total.size(), 1u);
@@ -119,7 +119,7 @@ TEST(Monitor, VisibleTickRecordsEverything)
     EXPECT_DOUBLE_EQ(s.peak, 0.5);
     EXPECT_DOUBLE_EQ(s.low, 0.5);
     EXPECT_EQ(s.samples, 1);
-    EXPECT_EQ(s.levelSeconds, (std::array<int, 5>{0, 0, 2, 0, 0}));
+    EXPECT_EQ(s.levelSeconds, (std::array<double, 5>{0, 0, 2, 0, 0}));
     EXPECT_EQ(s.mem, r.probes->mem);
     EXPECT_EQ(s.load, r.probes->load);
     EXPECT_EQ(s.thermal, Thermal::serious);
@@ -155,15 +155,35 @@ TEST(Monitor, HistoriesKeepTheNewest120)
     EXPECT_EQ(r.s().eHist.size(), 120u);
 }
 
-TEST(Monitor, LevelSecondsUseTheRoundedIntervalAndTheBounds)
+TEST(Monitor, LevelSecondsCountTheTimeEachSampleSpansAtItsLevel)
 {
     Rig r;
     r.monitor->setInterval(5);
-    r.tick({0.1}); // exactly 0.1 is light
-    EXPECT_EQ(r.s().levelSeconds, (std::array<int, 5>{0, 5, 0, 0, 0}));
+    r.tickAfter(5, {0.1}); // exactly 0.1 is light
+    EXPECT_EQ(r.s().levelSeconds, (std::array<double, 5>{0, 5, 0, 0, 0}));
     r.monitor->setInterval(1);
-    r.tick({0.85}); // exactly 0.85 is maxed
-    EXPECT_EQ(r.s().levelSeconds, (std::array<int, 5>{0, 5, 0, 0, 1}));
+    r.tickAfter(1, {0.85}); // exactly 0.85 is maxed
+    EXPECT_EQ(r.s().levelSeconds, (std::array<double, 5>{0, 5, 0, 0, 1}));
+
+    // A quarter-second interval adds quarters, and a late tick adds the time it really spans.
+    r.monitor->setInterval(0.25);
+    for (int i = 0; i < 4; ++i)
+        r.tickAfter(0.25, {0.05});
+    r.tickAfter(0.4, {0.05});
+    EXPECT_NEAR(r.s().levelSeconds[0], 1.4, 1e-9);
+
+    // A failed read spans nothing; the next good sample covers the time since the last good one.
+    r.tickAfter(3, {});
+    r.tickAfter(1, {0.5});
+    EXPECT_NEAR(r.s().levelSeconds[2], 4, 1e-9);
+
+    // Hidden ticks and the re-basing tick count nowhere: the next visible one spans one tick.
+    r.windows->visible = false;
+    r.tickAfter(60, {0.5});
+    r.windows->visible = true;
+    r.tickAfter(1, {0.5});
+    r.tickAfter(1, {0.5});
+    EXPECT_NEAR(r.s().levelSeconds[2], 5, 1e-9);
 }
 
 TEST(Monitor, EmptySampleChangesNothing)
@@ -210,7 +230,7 @@ TEST(Monitor, ResetStatsKeepsHistories)
     EXPECT_EQ(s.low, 1.0);
     EXPECT_EQ(s.samples, 0);
     EXPECT_EQ(r.monitor->avg(), 0);
-    EXPECT_EQ(s.levelSeconds, (std::array<int, 5>{}));
+    EXPECT_EQ(s.levelSeconds, (std::array<double, 5>{}));
 }
 
 TEST(Monitor, IntervalIsStoredAndPacesTheProcessSnapshot)

@@ -70,6 +70,12 @@ struct MonitorRig {
         probes->queue.push_back(std::move(sample));
         monitor->update();
     }
+    // The same after `seconds` have passed on the clock.
+    void tickAfter(double seconds, std::vector<double> sample)
+    {
+        clock->advance(seconds);
+        tick(std::move(sample));
+    }
 
     FakeProbes* probes = nullptr;
     MemorySettings* store = nullptr;

@@ -44,8 +44,10 @@ struct WindowRig {
         window = std::make_unique<MainWindow>(std::move(d));
     }
     Monitor& m() { return window->monitor(); }
+    // One visible tick, one interval after the previous one, as the timer would run it.
     void tick(std::vector<double> sample)
     {
+        clock->advance(m().interval());
         probes->queue.push_back(std::move(sample));
         m().update();
     }

@@ -89,33 +89,38 @@ std::string coreCountSentence(int cores)
            " (your core count) means there's spare capacity; above it, work is queuing.";
 }
 
-std::array<int, 5> levelShares(const std::array<int, 5>& seconds)
+namespace {
+// Seconds that can be added up: a negative or non-finite count is none.
+double counted(double s) { return std::isfinite(s) && s > 0 ? s : 0; }
+} // namespace
+
+std::array<int, 5> levelShares(const std::array<double, 5>& seconds)
 {
-    long long total = 0;
-    for (int s : seconds)
-        total += std::max(0, s);
-    if (total == 0)
-        total = 1;
+    double total = 0;
+    for (double s : seconds)
+        total += counted(s);
     std::array<int, 5> out{};
+    if (!(total > 0) || !std::isfinite(total))
+        return out;
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = static_cast<int>(static_cast<long long>(std::max(0, seconds[i])) * 100 / total);
+        out[i] = static_cast<int>(std::floor(counted(seconds[i]) * 100 / total));
     return out;
 }
 
-std::array<double, 5> levelWidths(const std::array<int, 5>& seconds, double width, double spacing)
+std::array<double, 5> levelWidths(const std::array<double, 5>& seconds, double width, double spacing)
 {
-    long long total = 0;
+    double total = 0;
     int filled = 0;
-    for (int s : seconds) {
-        total += std::max(0, s);
-        filled += s > 0 ? 1 : 0;
+    for (double s : seconds) {
+        total += counted(s);
+        filled += counted(s) > 0 ? 1 : 0;
     }
     std::array<double, 5> out{};
-    if (total == 0)
+    if (!(total > 0) || !std::isfinite(total))
         return out;
     double room = std::max(0.0, width - spacing * std::max(0, filled - 1));
     for (std::size_t i = 0; i < out.size(); ++i)
-        out[i] = room * std::max(0, seconds[i]) / static_cast<double>(total);
+        out[i] = room * counted(seconds[i]) / total;
     return out;
 }
 

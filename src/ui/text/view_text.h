@@ -33,9 +33,9 @@ std::string loadText(const std::array<double, 3>& load);
 std::string coreCountSentence(int cores);
 
 // Whole percentages of the session's time at each level, rounded down; all zeros for no time.
-std::array<int, 5> levelShares(const std::array<int, 5>& seconds);
+std::array<int, 5> levelShares(const std::array<double, 5>& seconds);
 // Widths of the level bar's segments in a row `width` wide; empty levels get 0.
-std::array<double, 5> levelWidths(const std::array<int, 5>& seconds, double width, double spacing);
+std::array<double, 5> levelWidths(const std::array<double, 5>& seconds, double width, double spacing);
 
 // The three statistic rows: lowest (0 before the first sample), average, peak.
 struct SessionStats {

@@ -74,7 +74,7 @@ LevelBar::LevelBar(QWidget* parent) : QWidget(parent)
     }
 }
 
-void LevelBar::setSeconds(const std::array<int, 5>& seconds)
+void LevelBar::setSeconds(const std::array<double, 5>& seconds)
 {
     if (seconds == seconds_)
         return;

@@ -13,8 +13,8 @@ class LevelBar : public QWidget {
     Q_OBJECT
 public:
     explicit LevelBar(QWidget* parent = nullptr);
-    void setSeconds(const std::array<int, 5>& seconds);
-    const std::array<int, 5>& seconds() const { return seconds_; }
+    void setSeconds(const std::array<double, 5>& seconds);
+    const std::array<double, 5>& seconds() const { return seconds_; }
     QString shareText(int level) const;
     // Segment widths at the bar's current width.
     std::array<double, 5> segmentWidths() const;
@@ -23,7 +23,7 @@ private:
     class Strip;
     Strip* strip_;
     std::array<ToneLabel*, 5> shares_{};
-    std::array<int, 5> seconds_{};
+    std::array<double, 5> seconds_{};
 };
 
 } // namespace tarvolo

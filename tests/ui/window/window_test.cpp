@@ -62,7 +62,7 @@ TEST(Window, LevelBarShowsWholePercentagesRoundedDown)
     r.tick(std::vector<double>(8, 0.05)); // idle
     r.tick(std::vector<double>(8, 0.2));  // light
     r.tick(std::vector<double>(8, 0.4));  // moderate
-    ASSERT_EQ(r.m().state().levelSeconds, (std::array<int, 5>{2, 2, 2, 0, 0}));
+    ASSERT_EQ(r.m().state().levelSeconds, (std::array<double, 5>{2, 2, 2, 0, 0}));
     const char* expected[] = {"33%", "33%", "33%", "0%", "0%"};
     for (int level = 0; level < 5; ++level)
         EXPECT_EQ(r.window->session()->levelBar()->shareText(level), expected[level]);
