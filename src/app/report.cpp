@@ -117,6 +117,7 @@ void diagnose(Reading& r, std::vector<AppGroup> groups, RunningApps* apps)
     s.swap = r.swap;
     s.hotSince = nextHotSince({}, groups, now);
     s.groups = std::move(groups);
+    s.procsSeen = true; // the one snapshot the report takes; no later one will come
     const auto stuck = stuckServices(s, now);
     for (const AppGroup& g : s.groups) {
         bool isStuck = std::any_of(stuck.begin(), stuck.end(), [&](const AppGroup& x) { return x.key == g.key; });

@@ -38,10 +38,14 @@ std::string phrase(Kind k)
 
 std::string headline(const MonitorState& s)
 {
-    const auto kinds = byKind(s);
-    if (s.cores.empty() || s.groups.empty() || kinds.empty())
+    if (s.cores.empty() || !s.procsSeen)
         return "Measuring\u2026";
     const double x = s.now();
+    std::string start = std::string(wording(Wording::headlineStart)) + levelWord(x) + " (" + pct(x) + ").";
+    const auto kinds = byKind(s);
+    // Nothing busy enough to name (every kind below 1 %): the level alone.
+    if (kinds.empty())
+        return x < 0.3 ? start + " Nothing to fix." : start;
     const auto [kind, share] = kinds.front();
 
     std::string names;
@@ -56,10 +60,9 @@ std::string headline(const MonitorState& s)
         names += g.key;
     }
 
-    std::string start = std::string(wording(Wording::headlineStart)) + levelWord(x) + " (" + pct(x) + "). ";
     if (x < 0.3)
-        return start + "Nothing to fix. The biggest user is " + phrase(kind) + " (" + names + ").";
-    return start + "The biggest cause is " + phrase(kind) + ": " + names + ", together using " + coreText(share) + ".";
+        return start + " Nothing to fix. The biggest user is " + phrase(kind) + " (" + names + ").";
+    return start + " The biggest cause is " + phrase(kind) + ": " + names + ", together using " + coreText(share) + ".";
 }
 
 } // namespace tarvolo

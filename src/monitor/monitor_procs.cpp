@@ -68,6 +68,7 @@ void Monitor::publishProcs(std::vector<AppGroup> groups, double swap)
     s_.procBusy = false;
     s_.hotSince = nextHotSince(s_.hotSince, groups, d_.clock->now());
     s_.groups = std::move(groups);
+    s_.procsSeen = true;
     s_.swap = swap;
     emit procsChanged();
 }

@@ -46,6 +46,7 @@ struct MonitorState {
 
     // The process view.
     std::vector<AppGroup> groups; // the last snapshot folded into groups, busiest first
+    bool procsSeen = false; // a snapshot has been published (its groups may still be empty)
     double swap = 0; // bytes, as of the last process snapshot
     std::set<std::string> throttled;
     // For slowed groups whose slowdown cannot simply be taken back: why, in the user's words.

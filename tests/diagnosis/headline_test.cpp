@@ -14,20 +14,39 @@ MonitorState loaded(double x, std::vector<AppGroup> groups)
     MonitorState s = idleMachine(8);
     s.total = {x};
     s.groups = std::move(groups);
+    s.procsSeen = true;
     return s;
 }
 } // namespace
 
-TEST(Headline, MeasuringUntilThereIsSomethingToSay)
+TEST(Headline, MeasuringOnlyBeforeTheFirstTickAndSnapshot)
 {
     EXPECT_EQ(headline(MonitorState{}), "Measuring\u2026");
     MonitorState s = loaded(0.5, {group("Google Chrome", 80, "/opt/google/chrome/chrome")});
     s.cores.clear();
     EXPECT_EQ(headline(s), "Measuring\u2026"); // no tick yet
-    EXPECT_EQ(headline(loaded(0.5, {})), "Measuring\u2026"); // no snapshot yet
-    // Every kind below 1 %: nothing is busy enough to name.
-    EXPECT_EQ(headline(loaded(0.5, {group("trustd", 0.4, "/usr/libexec/trustd"), group("Norton", 0.9)})),
-              "Measuring\u2026");
+    MonitorState noSnapshot = loaded(0.5, {});
+    noSnapshot.procsSeen = false;
+    EXPECT_EQ(headline(noSnapshot), "Measuring\u2026");
+}
+
+TEST(Headline, NothingBusyEnoughToNameGivesTheLevelAlone)
+{
+    const std::vector<AppGroup> quiet = {group("trustd", 0.4, "/usr/libexec/trustd"), group("Norton", 0.9)};
+    struct Case {
+        double x;
+        std::vector<AppGroup> groups;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0.01, quiet, "Your computer is idle (1%). Nothing to fix."},
+        {0.2, {}, "Your computer is light (20%). Nothing to fix."}, // a snapshot with nothing in it
+        {0.5, quiet, "Your computer is moderate (50%)."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(headline(loaded(c.x, c.groups)), c.text) << c.x;
+    PlatformProfile::Scoped original(Platform::macOS);
+    EXPECT_EQ(headline(loaded(0.01, quiet)), "Your Mac is idle (1%). Nothing to fix.");
 }
 
 TEST(Headline, LevelsAndKinds)
