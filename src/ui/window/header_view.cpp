@@ -32,7 +32,11 @@ HeaderView::HeaderView(Monitor& m, AppearanceSetting& appearance, const MachineI
     line_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // A long processor name wraps rather than push the controls off a narrow window.
     line_->setWordWrap(true);
-    line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A new policy drops the height-for-width flag that word wrap set; without it the layout
+    // keeps the label one line tall and cuts the rest.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    line_->setSizePolicy(policy);
     line_->setMinimumWidth(160);
     names->addWidget(line_);
     row->addLayout(names, 1);

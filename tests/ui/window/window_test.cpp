@@ -15,7 +15,10 @@
 #include "ui/window_rig.h"
 
 #include <QProgressBar>
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -328,4 +331,30 @@ TEST(Window, LaunchScrollsToTheHeaderWhenNoTargetIsSet)
     r.work->runDelayed(4.0);
     EXPECT_TRUE(r.window->launchTask()->finished());
     EXPECT_EQ(r.window->scrollValue(), 0);
+}
+
+TEST(Window, LongMachineLineWrapsInsteadOfBeingCut)
+{
+    WindowRig r(8, 12);
+    const MachineInfo machine{"12th Gen Intel(R) Core(TM) i7-12700H", "XPS 15 9520", 32.0 * 1024 * 1024 * 1024, 20};
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* header = new HeaderView(r.m(), r.window->appearance(), machine, &page);
+    column->addWidget(header);
+    column->addStretch(1);
+    page.resize(MainWindow::minWidth, 400);
+    page.show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(header->machineLine().toStdString(),
+              "12th Gen Intel(R) Core(TM) i7-12700H \u00b7 12 performance + 8 efficiency cores \u00b7 32 GB \u00b7 "
+              "XPS 15 9520");
+    QLabel* line = nullptr;
+    for (auto* l : header->findChildren<QLabel*>())
+        if (l->text() == header->machineLine())
+            line = l;
+    ASSERT_NE(line, nullptr);
+    // Tall enough for every line the text needs at its width, so nothing is cut.
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    EXPECT_GE(line->height(), 2 * line->fontMetrics().lineSpacing());
 }
