@@ -3,11 +3,13 @@
 #include "app/composition_root.h"
 #include "app/numeric_format.h"
 #include "app/report.h"
+#include "app/single_instance.h"
 #include "app/window_app.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <iostream>
@@ -47,6 +49,12 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
     // The window maps to its installed desktop entry (X11 and Wayland app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVOLO_APP_ID));
+    // One window per session on the live machine: a second launch raises the first. A captured
+    // --root is another machine and gets a window of its own.
+    tarvolo::SingleInstance instance(QStringLiteral(TARVOLO_APP_ID));
+    if (cl.needsDisplay() && QDir::cleanPath(cl.root) == QStringLiteral("/") &&
+        instance.claim() == tarvolo::SingleInstance::Outcome::forwarded)
+        return 0;
     // Everything below reads and acts through this one wiring.
     tarvolo::CompositionRoot wiring(cl);
     if (tarvolo::wantsBenchCommand(cl))

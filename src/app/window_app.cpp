@@ -8,6 +8,8 @@
 #include "app/screenshot_hook.h"
 #include "app/startup_trace.h"
 #include "app/window_probe.h"
+#include "app/window_shortcuts.h"
+#include "app/window_size.h"
 #include "ui/window/appearance_setting.h"
 #include "ui/cards/explain_card.h"
 #include "ui/window/main_window.h"
@@ -17,7 +19,6 @@
 #include "ui/window/process_cards.h"
 
 #include <QApplication>
-#include <QScreen>
 
 namespace tarvolo {
 
@@ -58,10 +59,8 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
     window.setReliefSheet([&m](QWidget* parent) { return new ReliefSheet(m, parent); });
     appearance.follow(window.appearance());
     addAppearanceMenu(window, window.appearance());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QSize room = screen->availableSize();
-        window.resize(std::min(room.width(), 1080), std::min(room.height(), 900));
-    }
+    addWindowShortcuts(window);
+    WindowSize::manage(window, *settings);
     traceFirstFrame(window);
     screenshotWhenAsked(window);
     probeWhenAsked(window);
