@@ -8,9 +8,10 @@ std::vector<Known> linuxKnown()
 {
     std::vector<Known> t;
     t.push_back({
-        {"linux kernel", "kthreadd", "kswapd0", "kcompactd0", "khugepaged", "ksmd", "oom_reaper", "kauditd", "kdevtmpfs",
-         "watchdogd", "kblockd", "writeback", "cpuhp", "idle_inject", "irq"},
-        {"kworker", "ksoftirqd", "migration", "rcu_", "kswapd", "kcompactd", "jbd2", "irq/"},
+        // The kernel's threads are told apart by the process list (their parent or flag) and
+        // grouped under this key; no name or fragment here could tell them from a program.
+        {"linux kernel"},
+        {},
         "Linux kernel (kernel threads)",
         Kind::core,
         "The kernel's own workers. When they're high they're usually doing one of two things: handling heavy disk, network or device traffic for another program, or shuffling memory to and from disk because RAM is full (swap).",

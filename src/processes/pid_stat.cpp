@@ -51,7 +51,7 @@ std::optional<PidStat> parsePidStat(std::string_view text)
     if (w.size() < 20 || w[0].size() != 1)
         return std::nullopt;
     st.state = w[0][0];
-    if (!number(w[1], st.ppid) || !number(w[11], st.utime) || !number(w[12], st.stime) ||
+    if (!number(w[1], st.ppid) || !number(w[6], st.flags) || !number(w[11], st.utime) || !number(w[12], st.stime) ||
         !number(w[16], st.nice) || !number(w[17], st.threads) || !number(w[19], st.starttime))
         return std::nullopt;
     return st;

@@ -12,12 +12,21 @@ struct PidStat {
     std::string comm; // may hold spaces, parentheses and newlines
     char state = '?';
     std::int32_t ppid = 0;
+    std::uint32_t flags = 0; // the kernel's PF_* bits
     std::uint64_t utime = 0; // clock ticks
     std::uint64_t stime = 0; // clock ticks
     std::int64_t nice = 0;
     std::int64_t threads = 0;
     std::uint64_t starttime = 0; // clock ticks after boot
 };
+
+// A kernel thread, known exactly: kthreadd (pid 2), what it starts, or the kernel-thread flag.
+// Never by name: "migration" or "kworker" may as well be an ordinary program.
+inline bool isKernelThread(const PidStat& st)
+{
+    constexpr std::uint32_t kthread = 0x00200000; // PF_KTHREAD
+    return st.pid == 2 || st.ppid == 2 || (st.flags & kthread) != 0;
+}
 
 // The name runs from the first '(' to the LAST ')', since the name itself may contain ")".
 std::optional<PidStat> parsePidStat(std::string_view text);

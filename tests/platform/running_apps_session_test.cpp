@@ -293,6 +293,49 @@ TEST(RunningAppsSession, CatalogueFollowsItsFolders)
     EXPECT_TRUE(catalog.apps()->byId("kde-firefox") == nullptr); // hidden entries are not apps either
 }
 
+// Kernel threads are known by their parent (kthreadd) or their kernel-thread flag, never by name:
+// a program called "run-migration" whose executable cannot be read (another user's) is a program.
+TEST(RunningAppsSession, KernelThreadsAreKnownByParentOrFlagNotByName)
+{
+    test::FixtureTree tree;
+    struct Proc {
+        int pid;
+        const char* comm;
+        int ppid;
+        unsigned flags;
+        bool kernel;
+    };
+    const Proc procs[] = {
+        {700, "migration/3", 2, 0x04208040, true},   // started by kthreadd
+        {701, "kworker_odd", 0, 0x00200040, true},   // the flag alone
+        {702, "run-migration", 1, 0x00400100, false}, // an ordinary program
+        {703, "kworker", 1, 0x00400000, false},
+    };
+    std::vector<ProcSample> samples;
+    for (const Proc& p : procs) {
+        tree.write("proc/" + std::to_string(p.pid) + "/stat",
+                   std::to_string(p.pid) + " (" + p.comm + ") S " + std::to_string(p.ppid) + " 0 0 0 -1 " +
+                       std::to_string(p.flags) + " 0 0 0 0 9 30 0 0 20 0 1 0 2 0 0\n");
+        ProcSample s;
+        s.pid = p.pid;
+        s.uid = 0;
+        s.cpu = 5;
+        s.path = p.comm; // no executable to read: as the process list names it
+        samples.push_back(s);
+    }
+    auto identity = std::make_shared<DesktopIdentity>(std::make_shared<DesktopCatalog>(XdgDirs{}), SystemRoot{tree.root()}, 1000);
+    std::map<std::string, AppGroup> byKey;
+    for (auto& g : AppGroup::build(samples, 1000, DesktopIdentity::lookup(identity)))
+        byKey[g.key] = g;
+    ASSERT_TRUE(byKey.count("Linux kernel"));
+    EXPECT_EQ(byKey["Linux kernel"].pids, (std::vector<std::int32_t>{700, 701}));
+    EXPECT_EQ(byKey["Linux kernel"].info().kind, Kind::core);
+    for (const char* key : {"run-migration", "kworker"}) {
+        ASSERT_TRUE(byKey.count(key)) << key;
+        EXPECT_NE(byKey[key].info().kind, Kind::core) << key;
+    }
+}
+
 TEST(RunningAppsSession, InterpretersAndLinksNeverMatchByExecutable)
 {
     DesktopCatalog catalog(sessionDirs());

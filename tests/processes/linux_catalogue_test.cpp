@@ -56,11 +56,6 @@ TEST_P(LinuxLookup, PicksTheEntry)
 INSTANTIATE_TEST_SUITE_P(
     Names, LinuxLookup,
     ::testing::Values(Case{"Linux kernel", "Linux kernel (kernel threads)", Kind::core},
-                      Case{"kworker", "Linux kernel (kernel threads)", Kind::core},
-                      Case{"kworker/u16:3-events_unbound", "Linux kernel (kernel threads)", Kind::core},
-                      Case{"ksoftirqd/3", "Linux kernel (kernel threads)", Kind::core},
-                      Case{"rcu_preempt", "Linux kernel (kernel threads)", Kind::core},
-                      Case{"kswapd0", "Linux kernel (kernel threads)", Kind::core},
                       Case{"Xorg", "Display server (draws the screen)", Kind::core},
                       Case{"gnome-shell", "Display server (draws the screen)", Kind::core},
                       Case{"kwin_wayland", "Display server (draws the screen)", Kind::core},
@@ -93,6 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
                       // Names only the built-in list knows still reach it.
                       Case{"tarvolo", "Tarvolo (this app)", Kind::thisApp},
                       Case{"trustd", "trustd (certificate checks)", Kind::macOS}));
+
+// Kernel threads are told apart by the process list and grouped under the kernel's key; a program
+// whose name looks like one of theirs is an ordinary program, never "Don't quit it".
+TEST(LinuxCatalogue, NoNameOrFragmentFilesAProgramUnderTheKernel)
+{
+    for (const char* name : {"run-migration", "schema_migration", "migrations-worker", "db-migration-runner",
+                             "kworker-sim", "rcu_sync", "ksoftirqd-monitor", "jbd2-inspect", "kswapd0", "irqtop",
+                             "writeback", "cpuhp", "watchdogd"}) {
+        for (const char* path : {"/usr/local/bin/x", "/opt/app/x", "/home/me/.local/bin/x"}) {
+            const Known k = Known::lookup(name, path);
+            EXPECT_NE(k.title, "Linux kernel (kernel threads)") << name;
+            EXPECT_NE(k.kind, Kind::core) << name << " at " << path;
+        }
+    }
+}
 
 TEST(LinuxCatalogue, RestartableServicesRunningInAGroup)
 {

@@ -66,12 +66,9 @@ std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
 
 bool DesktopIdentity::isKernelThread(std::int32_t pid) const
 {
-    // kthreadd (pid 2) starts every kernel thread and nothing else.
-    if (pid == 2)
-        return true;
     auto stat = readText(root_.proc(std::to_string(pid) + "/stat"), 4096);
     auto st = stat ? parsePidStat(*stat) : std::nullopt;
-    return st && st->ppid == 2;
+    return st && tarvolo::isKernelThread(*st);
 }
 
 AppIdentityLookup DesktopIdentity::lookup(std::shared_ptr<DesktopIdentity> self)
