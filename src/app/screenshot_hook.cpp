@@ -49,6 +49,22 @@ void writeTexts(QWidget& window, const QString& file)
 
 } // namespace
 
+void scaleTextWhenAsked()
+{
+    const char* factor = std::getenv("TARVOLO_SCREENSHOT_TEXT_SIZE");
+    if (!factor || !*factor)
+        return;
+    const double f = std::atof(factor);
+    if (!(f >= 0.5 && f <= 4))
+        return;
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * f);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(static_cast<int>(font.pixelSize() * f + 0.5));
+    QApplication::setFont(font);
+}
+
 void screenshotWhenAsked(QWidget& window)
 {
     const char* path = std::getenv("TARVOLO_SCREENSHOT");

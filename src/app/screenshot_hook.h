@@ -11,5 +11,8 @@ namespace tarvolo {
 // (labels, buttons, tooltips, accessible names and values), one per line, at the same moment:
 // what the tests of the real program read.
 void screenshotWhenAsked(QWidget& window);
+// TARVOLO_SCREENSHOT_TEXT_SIZE=FACTOR: the application font that many times its size, as a desktop set
+// to a larger text size would give it. Called before any widget exists.
+void scaleTextWhenAsked();
 
 } // namespace tarvolo

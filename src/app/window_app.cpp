@@ -36,6 +36,7 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
 {
     auto settings = wiring.settings();
 
+    scaleTextWhenAsked();
     // The palette is in place before the first widget exists.
     ColorSchemePortal portal;
     AppearanceController appearance(appearanceFrom(settings->get("appearance")), &portal);

@@ -1,5 +1,7 @@
 #include "app/window_size.h"
 
+#include "ui/style/theme.h"
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -151,9 +153,11 @@ QRect fit(const QRect& available, const QMargins& frame, QSize wanted, QSize min
 
 void manage(QWidget& window, SettingsStore& settings)
 {
-    QSize wanted = preferred;
+    // Larger desktop text asks for a proportionally larger first window.
+    const QSize scaled(Theme::px(preferred.width()), Theme::px(preferred.height()));
+    QSize wanted = scaled;
     if (auto stored = settings.get("windowSize"))
-        wanted = parse(*stored).value_or(preferred);
+        wanted = parse(*stored).value_or(scaled);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect placed = fit(screen->availableGeometry(), guessedFrame(window), wanted, minimumOf(window));
         allowHeight(window, placed.height());

@@ -17,7 +17,8 @@
 namespace tarvolo::test {
 
 struct CardRig : WindowRig {
-    explicit CardRig(bool readOnly = false) : WindowRig(4, 4, false, readOnly)
+    explicit CardRig(bool readOnly = false, std::map<std::string, std::string> stored = {})
+        : WindowRig(4, 4, false, readOnly, std::move(stored))
     {
         cards = ProcessCards::install(*window, 8);
         publishProcs(); // the snapshot taken at start

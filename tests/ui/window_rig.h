@@ -8,18 +8,23 @@
 #include "support/fake_probes.h"
 #include "support/widgets_app.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace tarvolo::test {
 
 struct WindowRig {
-    explicit WindowRig(int eff = 4, int perf = 4, bool timer = false, bool readOnly = false)
+    // `stored`: what the monitor's settings hold at start (a benchmark record, say).
+    explicit WindowRig(int eff = 4, int perf = 4, bool timer = false, bool readOnly = false,
+                       std::map<std::string, std::string> stored = {})
     {
         widgetsApp();
         auto p = std::make_unique<FakeProbes>(eff, perf);
         p->steady.assign(static_cast<std::size_t>(eff + perf > 0 ? eff + perf : 4), 0.0);
         probes = p.get();
         auto s = std::make_unique<MemorySettings>();
+        s->values = std::move(stored);
         monitorSettings = s.get();
         MainWindow::Deps d;
         d.monitor.probes = std::move(p);

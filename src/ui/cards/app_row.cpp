@@ -9,6 +9,7 @@
 #include "ui/text/qt_text.h"
 #include "ui/controls/symbol_button.h"
 #include "ui/style/theme.h"
+#include "ui/controls/symbol_view.h"
 #include "ui/controls/tone_label.h"
 
 #include <QHBoxLayout>
@@ -19,11 +20,10 @@ namespace tarvolo {
 
 namespace {
 
-QString chevronText(bool open)
+void showChevron(SymbolView* chevron, bool open)
 {
-    if (Icons::available())
-        return Icons::glyph(open ? "chevron.down" : "chevron.right");
-    return open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8");
+    chevron->setSymbol(open ? "chevron.down" : "chevron.right");
+    chevron->setFallback(open ? QStringLiteral("\u25BE") : QStringLiteral("\u25B8"));
 }
 
 ToneLabel* captionLabel(const QString& text, Tone tone, QWidget* parent)
@@ -39,11 +39,9 @@ void setPinned(ToneLabel* l, const QString& text, int width = -1)
 {
     if (text == l->text())
         return;
-    const QFontMetrics fm(l->font());
-    const QMargins m = l->contentsMargins();
-    const int w = width >= 0 ? width : fm.horizontalAdvance(text) + 2 + m.left() + m.right();
-    l->setFixedSize(w, fm.height() + m.top() + m.bottom());
     l->setText(text);
+    const QSize need = l->sizeHint();
+    l->setFixedSize(width >= 0 ? width : need.width() + 2, need.height());
 }
 
 void showIf(QWidget* w, bool shown)
@@ -82,32 +80,32 @@ AppRow::AppRow(const AppGroup& group, QWidget* parent) : QWidget(parent), group_
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(0, 7, 0, 7);
-    body->setSpacing(8);
+    body->setContentsMargins(0, Theme::px(7), 0, Theme::px(7));
+    body->setSpacing(Theme::px(8));
     outer->addLayout(body);
     outer->addWidget(new Divider(this));
 
     header_ = new RowHeader(this);
     auto* line = new QHBoxLayout(header_);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    chevron_ = new ToneLabel(chevronText(false), Theme::Style::secondary, header_);
-    chevron_->setFont(Icons::available() ? Icons::font(12) : Theme::font(Theme::Font::caption));
-    chevron_->setFixedWidth(10);
-    chevron_->setAlignment(Qt::AlignCenter);
+    line->setSpacing(Theme::px(10));
+    chevron_ = new SymbolView("chevron.right", Theme::Style::secondary, Theme::px(12), header_);
+    chevron_->setFont(Theme::font(Theme::Font::caption));
+    chevron_->setFixedWidth(Theme::px(10));
+    showChevron(chevron_, false);
     line->addWidget(chevron_);
     icon_ = new AppIcon(group.appPath, info.kind, header_);
     line->addWidget(icon_);
 
     auto* names = new QVBoxLayout;
-    names->setSpacing(1);
+    names->setSpacing(Theme::px(1));
     name_ = new ToneLabel(qs(group.key), Theme::Style::primary, header_);
     name_->setFont(Theme::font(Theme::Font::body, QFont::Medium));
     // A long name is cut at the row's edge rather than widening the window.
     name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     names->addWidget(name_);
     auto* meta = new QHBoxLayout;
-    meta->setSpacing(6);
+    meta->setSpacing(Theme::px(6));
     badge_ = new KindBadge(info.kind, header_);
     meta->addWidget(badge_);
     counts_ = captionLabel(QString(), Theme::Style::secondary, header_);
@@ -127,7 +125,7 @@ AppRow::AppRow(const AppGroup& group, QWidget* parent) : QWidget(parent), group_
     line->addWidget(bar_, 0, Qt::AlignVCenter);
     share_ = new ToneLabel(QString(), Theme::Style::primary, header_);
     share_->setFont(Theme::font(Theme::Font::body));
-    share_->setFixedSize(64, QFontMetrics(share_->font()).height());
+    share_->setFixedWidth(Theme::px(64));
     share_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     line->addWidget(share_);
     body->addWidget(header_);
@@ -143,8 +141,8 @@ void AppRow::buildExplanation()
 {
     const QFont callout = Theme::font(Theme::Font::callout);
     auto* col = new QVBoxLayout(explanation_);
-    col->setContentsMargins(30, 0, 0, 4);
-    col->setSpacing(8);
+    col->setContentsMargins(Theme::px(30), 0, 0, Theme::px(4));
+    col->setSpacing(Theme::px(8));
     title_ = new ToneLabel(QString(), Theme::Style::primary, explanation_);
     title_->setFont(Theme::font(Theme::Font::callout, QFont::DemiBold));
     col->addWidget(title_);
@@ -172,7 +170,7 @@ QWidget* AppRow::actionRow()
     actions_ = new QWidget(explanation_);
     auto* row = new QHBoxLayout(actions_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(Theme::px(8));
     lock_ = new IconLabel("lock.fill", qs(wording(Wording::coreLockLabel)), Theme::Style::secondary,
                           Theme::font(Theme::Font::caption), actions_);
     row->addWidget(lock_);
@@ -203,7 +201,8 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     view_ = view;
     const Known info = group.info();
 
-    chevron_->setTextIfChanged(chevronText(view.open));
+    if (view.open != (chevron_->symbol() == "chevron.down"))
+        showChevron(chevron_, view.open);
     icon_->set(group.appPath, info.kind);
     name_->setTextIfChanged(qs(group.key));
     badge_->setKind(info.kind);

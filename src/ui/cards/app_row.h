@@ -15,6 +15,7 @@ class IconLabel;
 class KindBadge;
 class LoadBar;
 class SymbolButton;
+class SymbolView;
 class ToneLabel;
 
 // The line of an app row: the whole rectangle toggles the row.
@@ -81,7 +82,7 @@ private:
     AppGroup group_;
     View view_;
     RowHeader* header_;
-    ToneLabel* chevron_;
+    SymbolView* chevron_;
     AppIcon* icon_;
     ToneLabel* name_;
     KindBadge* badge_;

@@ -12,8 +12,8 @@ namespace tarvolo {
 Card::Card(const QString& title, QWidget* parent) : QFrame(parent), raw_(title)
 {
     column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(14, 14, 14, 14);
-    column_->setSpacing(10);
+    column_->setContentsMargins(Theme::px(14), Theme::px(14), Theme::px(14), Theme::px(14));
+    column_->setSpacing(Theme::px(10));
     column_->setAlignment(Qt::AlignTop);
     title_ = new ToneLabel(title.toUpper(), Theme::Style::secondary, this);
     QFont f = Theme::font(Theme::Font::caption, QFont::DemiBold);
@@ -36,7 +36,7 @@ void Card::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), 12, 12);
+    path.addRoundedRect(QRectF(rect()), Theme::px(12), Theme::px(12));
     p.fillPath(path, Theme::cardBackground(palette()));
 }
 

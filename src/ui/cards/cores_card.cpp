@@ -14,7 +14,7 @@ namespace {
 QVBoxLayout* column(const QString& caption, NamedColor tint, FlowLayout* bars, QWidget* parent)
 {
     auto* col = new QVBoxLayout;
-    col->setSpacing(6);
+    col->setSpacing(Theme::px(6));
     auto* label = new ToneLabel(caption, tint, parent);
     label->setFont(Theme::font(Theme::Font::caption));
     col->addWidget(label);
@@ -27,7 +27,7 @@ QVBoxLayout* column(const QString& caption, NamedColor tint, FlowLayout* bars, Q
 CoresCard::CoresCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Every core"), parent), m_(m)
 {
     auto* row = new QHBoxLayout;
-    row->setSpacing(24);
+    row->setSpacing(Theme::px(24));
     effRow_ = new FlowLayout(10);
     perfRow_ = new FlowLayout(10);
     // The efficiency column keeps its caption's width; the performance column takes the rest

@@ -8,6 +8,7 @@
 #include "ui/text/qt_text.h"
 #include "ui/controls/reduce_button.h"
 #include "ui/controls/symbol_button.h"
+#include "ui/controls/symbol_view.h"
 #include "ui/controls/tone_label.h"
 
 #include <QHBoxLayout>
@@ -20,11 +21,9 @@ DiagnosisCard::DiagnosisCard(Monitor& m, Present present, ScrollTo scrollTo, QWi
       scrollTo_(std::move(scrollTo))
 {
     auto* top = new QHBoxLayout;
-    top->setSpacing(16);
+    top->setSpacing(Theme::px(16));
     headline_ = new ToneLabel(QString(), Theme::Style::primary, this);
-    QFont title = Theme::font(Theme::Font::body, QFont::DemiBold);
-    title.setPixelSize(17);
-    headline_->setFont(title);
+    headline_->setFont(Theme::font(Theme::Font::title3));
     headline_->setWordWrap(true);
     headline_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(headline_, 1, Qt::AlignTop);
@@ -36,7 +35,7 @@ DiagnosisCard::DiagnosisCard(Monitor& m, Present present, ScrollTo scrollTo, QWi
     content()->addWidget(kindBar_);
 
     findingsLayout_ = new QVBoxLayout;
-    findingsLayout_->setSpacing(6);
+    findingsLayout_->setSpacing(Theme::px(6));
     content()->addLayout(findingsLayout_);
 
     fixIt_ = new ProminentButton("arrow.triangle.2.circlepath", QString(), Tone(NamedColor::orange), this);
@@ -125,8 +124,7 @@ void DiagnosisCard::setFindings()
         const Finding& f = found[i];
         if (row.icon != f.icon) {
             row.icon = f.icon;
-            row.label->icon()->setText(Icons::glyph(f.icon));
-            row.label->icon()->setVisible(Icons::available() && !row.label->icon()->text().isEmpty());
+            row.label->setSymbol(f.icon);
         }
         row.color = f.color;
         row.label->icon()->setTone(f.color);

@@ -24,7 +24,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 10, 10);
+        path.addRoundedRect(QRectF(rect()), Theme::px(10), Theme::px(10));
         p.fillPath(path, Theme::withOpacity(Theme::named(color_, palette()), 0.08));
     }
 
@@ -41,8 +41,8 @@ QWidget* ExplainCard::compare(const QString& title, std::string_view symbol, Nam
 {
     auto* box = new TintedBox(color, parent);
     auto* col = new QVBoxLayout(box);
-    col->setContentsMargins(12, 12, 12, 12);
-    col->setSpacing(6);
+    col->setContentsMargins(Theme::px(12), Theme::px(12), Theme::px(12), Theme::px(12));
+    col->setSpacing(Theme::px(6));
     col->setAlignment(Qt::AlignTop);
     col->addWidget(new IconLabel(symbol, title, color, Theme::font(Theme::Font::headline), box));
     for (const std::string& item : items) {
@@ -60,7 +60,7 @@ ExplainCard::ExplainCard(Monitor& m, const std::string& chip, int processors, QW
     : Card(qs(StressText::explainTitle(chip)), parent), m_(m), processors_(processors)
 {
     auto* boxes = new QHBoxLayout;
-    boxes->setSpacing(14);
+    boxes->setSpacing(Theme::px(14));
     boxes->addWidget(compare(QStringLiteral("Low usage"), "leaf", NamedColor::teal, list(StressText::lowUsage()), this),
                      1, Qt::AlignTop);
     content()->addLayout(boxes);

@@ -29,13 +29,13 @@ QHBoxLayout* valueRow(const QString& title, ToneLabel* value, QWidget* parent)
 PressureCard::PressureCard(Monitor& m, QWidget* parent)
     : Card(QStringLiteral("Pressure on the system"), parent), m_(m)
 {
-    content()->setSpacing(8);
+    content()->setSpacing(Theme::px(8));
     mem_ = new ToneLabel(QString(), Theme::Style::primary, this);
     content()->addLayout(valueRow(QStringLiteral("Memory used"), mem_, this));
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
-    bar_->setFixedHeight(8);
+    bar_->setFixedHeight(Theme::px(8));
     content()->addWidget(bar_);
     load_ = new ToneLabel(QString(), Theme::Style::primary, this);
     content()->addLayout(valueRow(QStringLiteral("Load average (1 / 5 / 15 min)"), load_, this));

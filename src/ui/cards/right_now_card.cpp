@@ -14,11 +14,11 @@ namespace tarvolo {
 RightNowCard::RightNowCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Right now"), parent), m_(m)
 {
     auto* row = new QHBoxLayout;
-    row->setSpacing(18);
+    row->setSpacing(Theme::px(18));
     gauge_ = new GaugeView(this);
     row->addWidget(gauge_, 0, Qt::AlignVCenter);
     auto* text = new QVBoxLayout;
-    text->setSpacing(8);
+    text->setSpacing(Theme::px(8));
     meaning_ = new ToneLabel(QString(), Theme::Style::primary, this);
     meaning_->setFont(Theme::font(Theme::Font::body));
     meaning_->setWordWrap(true);

@@ -50,18 +50,18 @@ ToneLabel* wrapped(std::string_view text, Theme::Font font, QWidget* parent)
 ScoreCard::ScoreCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Performance score"), parent), m_(m)
 {
     auto* halves = new QHBoxLayout;
-    halves->setSpacing(28);
+    halves->setSpacing(Theme::px(28));
 
     // Health half.
     auto* health = new QHBoxLayout;
-    health->setSpacing(16);
+    health->setSpacing(Theme::px(16));
     ring_ = new HealthRing(this);
     health->addWidget(ring_, 0, Qt::AlignVCenter);
     auto* words = new QWidget(this);
-    words->setFixedWidth(250);
+    words->setFixedWidth(Theme::px(250));
     auto* wl = new QVBoxLayout(words);
     wl->setContentsMargins(0, 0, 0, 0);
-    wl->setSpacing(4);
+    wl->setSpacing(Theme::px(4));
     healthLabel_ = new ToneLabel(QString(), Theme::Style::primary, words);
     healthLabel_->setFont(Theme::font(Theme::Font::headline));
     wl->addWidget(healthLabel_);
@@ -70,7 +70,7 @@ ScoreCard::ScoreCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Perform
                                     Theme::font(Theme::Font::caption), words);
     wl->addWidget(nothingCosting_);
     factors_ = new QVBoxLayout;
-    factors_->setSpacing(4);
+    factors_->setSpacing(Theme::px(4));
     wl->addLayout(factors_);
     health->addWidget(words, 0, Qt::AlignVCenter);
     halves->addLayout(health);
@@ -78,9 +78,9 @@ ScoreCard::ScoreCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Perform
 
     // Scores half.
     auto* scores = new QVBoxLayout;
-    scores->setSpacing(8);
+    scores->setSpacing(Theme::px(8));
     auto* header = new QHBoxLayout;
-    header->setSpacing(6);
+    header->setSpacing(Theme::px(6));
     auto* heading = new ToneLabel(qs(ScoreText::heading), Theme::Style::primary, this);
     heading->setFont(Theme::font(Theme::Font::headline));
     header->addWidget(heading);
@@ -98,7 +98,7 @@ ScoreCard::ScoreCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Perform
     result_ = new QWidget(this);
     auto* rl = new QVBoxLayout(result_);
     rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(8);
+    rl->setSpacing(Theme::px(8));
     for (int i = 0; i < 3; ++i) {
         ScoreText::Bar b = ScoreText::bar(i);
         auto* bar = new ScoreBar(qs(b.title), b.symbol, b.full, kBarColors[i], result_);

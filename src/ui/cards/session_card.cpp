@@ -13,7 +13,7 @@ namespace tarvolo {
 
 SessionCard::SessionCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("This session"), parent), m_(m)
 {
-    setFixedWidth(280);
+    setFixedWidth(Theme::px(280));
     lowest_ = new StatRow(QStringLiteral("Lowest"), "arrow.down", this);
     average_ = new StatRow(QStringLiteral("Average"), "equal", this);
     peak_ = new StatRow(QStringLiteral("Peak"), "arrow.up", this);
@@ -21,7 +21,7 @@ SessionCard::SessionCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Thi
         content()->addWidget(row);
     auto* caption = new ToneLabel(QStringLiteral("Time spent at each level"), Theme::Style::secondary, this);
     caption->setFont(Theme::font(Theme::Font::caption));
-    caption->setContentsMargins(0, 4, 0, 0);
+    caption->setContentsMargins(0, Theme::px(4), 0, 0);
     content()->addWidget(caption);
     levels_ = new LevelBar(this);
     content()->addWidget(levels_);

@@ -16,10 +16,15 @@ namespace {
 QPushButton* button(const QString& text, std::string_view symbol, const QColor& tint, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
-    b->setIcon(QIcon(Icons::pixmap(symbol, Qt::white, 14, parent->devicePixelRatioF())));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                                    " padding: 5px 12px; } QPushButton:pressed { background: %2; }")
-                         .arg(tint.name(), tint.darker(120).name()));
+    const int icon = Theme::px(14);
+    b->setIcon(QIcon(Icons::pixmap(symbol, Qt::white, icon, parent->devicePixelRatioF())));
+    b->setIconSize(QSize(icon, icon));
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %3px;"
+                                    " padding: %4px %5px; } QPushButton:pressed { background: %2; }")
+                         .arg(tint.name(), tint.darker(120).name())
+                         .arg(Theme::px(6))
+                         .arg(Theme::px(5))
+                         .arg(Theme::px(12)));
     return b;
 }
 
@@ -37,8 +42,10 @@ StressCard::StressCard(Monitor& m, QWidget* parent) : Card(qs(StressText::stress
     low_ = button(QStringLiteral("Low load"), "tortoise", accent, this);
     max_ = button(QStringLiteral("Max load"), "flame", Theme::named(NamedColor::red, false), this);
     stop_ = new QPushButton(QStringLiteral("Stop"), this);
-    stop_->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 5px 12px; }")
-                             .arg(Theme::named(NamedColor::red, false).name()));
+    stop_->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: %2px %3px; }")
+                             .arg(Theme::named(NamedColor::red, false).name())
+                             .arg(Theme::px(5))
+                             .arg(Theme::px(12)));
     buttons->addWidget(low_);
     buttons->addWidget(max_);
     buttons->addWidget(stop_);

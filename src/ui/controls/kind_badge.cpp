@@ -16,7 +16,7 @@ NamedColor colourOf(Kind k) { return Theme::namedColorFrom(color(k)).value_or(Na
 KindBadge::KindBadge(Kind kind, QWidget* parent) : QLabel(parent), kind_(kind)
 {
     setFont(Theme::font(Theme::Font::caption2));
-    setContentsMargins(6, 1, 6, 1);
+    setContentsMargins(Theme::px(6), Theme::px(1), Theme::px(6), Theme::px(1));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setText(qs(label(kind)));
     applyColour();

@@ -35,15 +35,18 @@ void ProminentButton::refreshLook()
     applying_ = true;
     const QPalette inherited = parentWidget() ? parentWidget()->palette() : palette();
     const QColor fill = resolve(tint_, inherited);
-    const QString sheet = (QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: 7px;"
-                                 " padding: 6px 12px; }"
+    const QString sheet = (QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: %4px;"
+                                 " padding: %5px %6px; }"
                                  "QPushButton:hover { background-color: %2; }"
                                  "QPushButton:pressed { background-color: %3; }"
                                  "QPushButton:focus { outline: none; }")
-                      .arg(fill.name(), fill.lighter(110).name(), fill.darker(115).name()));
+                      .arg(fill.name(), fill.lighter(110).name(), fill.darker(115).name())
+                      .arg(Theme::px(7))
+                      .arg(Theme::px(6))
+                      .arg(Theme::px(12)));
     if (sheet != styleSheet())
         setStyleSheet(sheet);
-    const int px = 16;
+    const int px = font().pixelSize() > 0 ? font().pixelSize() + Theme::px(3) : Theme::px(16);
     if (Icons::available() && !Icons::glyph(symbol_).isEmpty()) {
         setIcon(QIcon(Icons::pixmap(symbol_, Qt::white, px, devicePixelRatioF())));
         setIconSize(QSize(px, px));

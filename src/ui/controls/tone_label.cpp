@@ -1,5 +1,6 @@
 #include "ui/controls/tone_label.h"
 
+#include "ui/controls/symbol_view.h"
 #include "ui/style/icons.h"
 
 #include <QApplication>
@@ -58,12 +59,16 @@ IconLabel::IconLabel(std::string_view symbol, const QString& text, Tone tone, co
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    icon_ = new ToneLabel(Icons::glyph(symbol), tone, this);
-    icon_->setFont(Icons::font(font.pixelSize() > 0 ? font.pixelSize() + 2 : 15));
-    icon_->setVisible(Icons::available() && !icon_->text().isEmpty());
+    row->setSpacing(Theme::px(5));
+    // The symbol is drawn a little larger than the text it stands beside.
+    const int side = font.pixelSize() > 0 ? font.pixelSize() + Theme::px(2) : Theme::px(15);
+    icon_ = new SymbolView(symbol, tone, side, this);
+    icon_->alignTo(font);
+    icon_->setVisible(icon_->drawable());
     label_ = new ToneLabel(text, tone, this);
     label_->setFont(font);
+    // Text from the top, as the symbol is: a label taller than its text keeps them side by side.
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(icon_, 0, Qt::AlignTop);
     row->addWidget(label_, 1);
 }
@@ -72,6 +77,13 @@ void IconLabel::setTone(Tone tone)
 {
     icon_->setTone(tone);
     label_->setTone(tone);
+}
+
+void IconLabel::setSymbol(std::string_view symbol)
+{
+    icon_->setSymbol(symbol);
+    if (icon_->isHidden() == icon_->drawable())
+        icon_->setVisible(icon_->drawable());
 }
 
 } // namespace tarvolo

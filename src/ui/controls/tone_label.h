@@ -31,18 +31,23 @@ private:
     bool applying_ = false;
 };
 
-// A symbol from the icon table followed by a text, both in one tone.
+class SymbolView;
+
+// A symbol from the icon table followed by a text, both in one tone; the symbol lines up with
+// the text's first line however many lines the text wraps into.
 class IconLabel : public QWidget {
     Q_OBJECT
 public:
     IconLabel(std::string_view symbol, const QString& text, Tone tone = Theme::Style::primary,
               const QFont& font = Theme::font(Theme::Font::body), QWidget* parent = nullptr);
-    ToneLabel* icon() const { return icon_; }
+    SymbolView* icon() const { return icon_; }
     ToneLabel* label() const { return label_; }
     void setTone(Tone tone);
+    // Another symbol; none is shown for a name the icon table lacks.
+    void setSymbol(std::string_view symbol);
 
 private:
-    ToneLabel* icon_;
+    SymbolView* icon_;
     ToneLabel* label_;
 };
 

@@ -19,6 +19,7 @@ namespace tarvolo {
 namespace {
 
 constexpr int kIcon = 26;
+constexpr int kGear = 22;
 
 // The kind's badge: its text in the kind's colour on a capsule of that colour.
 class Badge : public ToneLabel {
@@ -26,7 +27,7 @@ public:
     Badge(const QString& text, NamedColor color, QWidget* parent) : ToneLabel(text, color, parent), color_(color)
     {
         setFont(Theme::font(Theme::Font::caption2));
-        setContentsMargins(5, 1, 5, 1);
+        setContentsMargins(Theme::px(5), Theme::px(1), Theme::px(5), Theme::px(1));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -52,8 +53,8 @@ private:
 ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent), id_(item.id)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 7, 0, 7);
-    row->setSpacing(10);
+    row->setContentsMargins(0, Theme::px(7), 0, Theme::px(7));
+    row->setSpacing(Theme::px(10));
 
     check_ = new QCheckBox(this);
     check_->setChecked(item.selected);
@@ -61,17 +62,18 @@ ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent),
     row->addWidget(check_, 0, Qt::AlignVCenter);
 
     auto* icon = new QLabel(this);
-    icon->setFixedSize(kIcon, kIcon);
+    const int side = Theme::px(kIcon);
+    icon->setFixedSize(side, side);
     icon->setAlignment(Qt::AlignCenter);
     // The same cached look-up as the apps card: the desktop file names the icon.
     QIcon ic = item.app && item.app->bundlePath ? AppIcon::iconFor(*item.app->bundlePath) : QIcon();
     if (!ic.isNull()) {
-        icon->setPixmap(ic.pixmap(QSize(kIcon, kIcon), devicePixelRatioF()));
+        icon->setPixmap(ic.pixmap(QSize(side, side), devicePixelRatioF()));
         appIcon_ = true;
     } else {
         auto* gear = new ToneLabel(Icons::glyph("gearshape.2.fill"), NamedColor::gray, this);
-        gear->setFont(Icons::font(22));
-        gear->setFixedSize(kIcon, kIcon);
+        gear->setFont(Icons::font(Theme::px(kGear)));
+        gear->setFixedSize(side, side);
         gear->setAlignment(Qt::AlignCenter);
         delete icon;
         icon = gear;
@@ -79,9 +81,9 @@ ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent),
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
     auto* words = new QVBoxLayout;
-    words->setSpacing(1);
+    words->setSpacing(Theme::px(1));
     auto* title = new QHBoxLayout;
-    title->setSpacing(6);
+    title->setSpacing(Theme::px(6));
     name_ = new ToneLabel(qs(item.name), Theme::Style::primary, this);
     name_->setFont(Theme::font(Theme::Font::body, QFont::Medium));
     title->addWidget(name_);
@@ -97,7 +99,7 @@ ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent),
     row->addLayout(words, 1);
 
     auto* figures = new QVBoxLayout;
-    figures->setSpacing(1);
+    figures->setSpacing(Theme::px(1));
     cpu_ = new ToneLabel(qs(ReliefText::cpuText(item.cpu)), Theme::Style::primary, this);
     cpu_->setFont(Theme::font(Theme::Font::callout));
     cpu_->setAlignment(Qt::AlignRight);

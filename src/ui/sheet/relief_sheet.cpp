@@ -39,7 +39,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
+        path.addRoundedRect(QRectF(rect()), Theme::px(8), Theme::px(8));
         p.fillPath(path, Theme::withOpacity(Theme::named(NamedColor::green, palette()), 0.08));
     }
 };
@@ -48,36 +48,39 @@ protected:
 void styleCloseButton(QPushButton* b)
 {
     b->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 5px 14px; }"
+        "QPushButton { background: %1; color: white; border: none; border-radius: %4px; padding: %5px %6px; }"
         "QPushButton:disabled { background: %2; color: %3; }")
                          .arg(Theme::named(NamedColor::orange, false).name(),
                               Theme::withOpacity(QColor(128, 128, 128), 0.35).name(QColor::HexArgb),
-                              QColor(255, 255, 255, 170).name(QColor::HexArgb)));
+                              QColor(255, 255, 255, 170).name(QColor::HexArgb))
+                         .arg(Theme::px(6))
+                         .arg(Theme::px(5))
+                         .arg(Theme::px(14)));
 }
 
 } // namespace
 
+int ReliefSheet::scaledWidth() { return Theme::px(sheetWidth); }
+
 ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
 {
     setWindowModality(Qt::WindowModal);
-    setFixedWidth(sheetWidth);
+    setFixedWidth(scaledWidth());
     auto* col = new QVBoxLayout(this);
-    col->setContentsMargins(22, 22, 22, 22);
-    col->setSpacing(14);
+    col->setContentsMargins(Theme::px(22), Theme::px(22), Theme::px(22), Theme::px(22));
+    col->setSpacing(Theme::px(14));
 
     // Header.
     auto* header = new QHBoxLayout;
-    header->setSpacing(12);
+    header->setSpacing(Theme::px(12));
     auto* bolt = new ToneLabel(Icons::glyph("bolt.badge.checkmark.fill"), NamedColor::orange, this);
-    bolt->setFont(Icons::font(30));
+    bolt->setFont(Icons::font(Theme::px(30)));
     bolt->setVisible(Icons::available());
     header->addWidget(bolt, 0, Qt::AlignVCenter);
     auto* heading = new QVBoxLayout;
-    heading->setSpacing(2);
+    heading->setSpacing(Theme::px(2));
     title_ = new ToneLabel(QString(), Theme::Style::primary, this);
-    QFont tf = Theme::font(Theme::Font::largeTitle, QFont::Bold);
-    tf.setPixelSize(20);
-    title_->setFont(tf);
+    title_->setFont(Theme::font(Theme::Font::title2));
     heading->addWidget(title_);
     subtitle_ = new ToneLabel(QString(), Theme::Style::secondary, this);
     subtitle_->setFont(Theme::font(Theme::Font::body));
@@ -89,7 +92,7 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     // Progress or outcome.
     result_ = new ResultPanel(this);
     auto* rl = new QHBoxLayout(result_);
-    rl->setContentsMargins(10, 10, 10, 10);
+    rl->setContentsMargins(Theme::px(10), Theme::px(10), Theme::px(10), Theme::px(10));
     resultLabel_ = new IconLabel("hourglass", QString(), Theme::Style::secondary, Theme::font(Theme::Font::body),
                                  result_);
     resultLabel_->label()->setWordWrap(true);
@@ -104,14 +107,14 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listColumn_ = new QWidget;
     listLayout_ = new QVBoxLayout(listColumn_);
-    listLayout_->setContentsMargins(0, 0, 6, 0);
+    listLayout_->setContentsMargins(0, 0, Theme::px(6), 0);
     listLayout_->setSpacing(0);
     listLayout_->setAlignment(Qt::AlignTop);
     scroll_->setWidget(listColumn_);
     col->addWidget(scroll_);
     nothing_ = new ToneLabel(qs(ReliefText::nothingToClose), Theme::Style::secondary, this);
     nothing_->setFont(Theme::font(Theme::Font::body));
-    nothing_->setContentsMargins(0, 20, 0, 20);
+    nothing_->setContentsMargins(0, Theme::px(20), 0, Theme::px(20));
     col->addWidget(nothing_);
 
     autoAsk_ = new QCheckBox(qs(wording(Wording::reliefAutoAsk)), this);
@@ -130,7 +133,8 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     notNow_->setAutoDefault(false);
     footer->addWidget(notNow_);
     close_ = new QPushButton(this);
-    close_->setIcon(QIcon(Icons::pixmap("bolt.fill", Qt::white, 14, devicePixelRatioF())));
+    close_->setIcon(QIcon(Icons::pixmap("bolt.fill", Qt::white, Theme::px(14), devicePixelRatioF())));
+    close_->setIconSize(QSize(Theme::px(14), Theme::px(14)));
     close_->setDefault(true);
     styleCloseButton(close_);
     footer->addWidget(close_);
@@ -193,9 +197,9 @@ void ReliefSheet::showItems()
     scroll_->setVisible(!empty);
     nothing_->setVisible(empty);
     // The rows wrap their reasons, so their height depends on the width the list leaves them.
-    const int w = sheetWidth - 44 - scroll_->verticalScrollBar()->sizeHint().width();
+    const int w = scaledWidth() - 2 * Theme::px(22) - scroll_->verticalScrollBar()->sizeHint().width();
     int h = listLayout_->hasHeightForWidth() ? listLayout_->heightForWidth(w) : listLayout_->sizeHint().height();
-    scroll_->setFixedHeight(std::clamp(h, kListMin, kListMax));
+    scroll_->setFixedHeight(std::clamp(h, Theme::px(kListMin), Theme::px(kListMax)));
     // A new first proposal is brought to the top of the list.
     std::optional<std::string> first = empty ? std::nullopt : std::optional(items_.front().id);
     if (first && first != firstId_)
@@ -217,7 +221,7 @@ void ReliefSheet::onRelief()
     result_->setVisible(r.has_value());
     if (r) {
         bool done = ReliefText::isDone(*r);
-        resultLabel_->icon()->setTextIfChanged(Icons::glyph(ReliefText::resultSymbol(*r)));
+        resultLabel_->setSymbol(ReliefText::resultSymbol(*r));
         resultLabel_->label()->setTextIfChanged(qs(*r));
         resultLabel_->setTone(done ? Tone(NamedColor::green) : Tone(Theme::Style::secondary));
     }

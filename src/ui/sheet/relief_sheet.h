@@ -28,7 +28,9 @@ public:
     explicit ReliefSheet(Monitor& m, QWidget* parent = nullptr);
     ~ReliefSheet() override;
 
-    static constexpr int sheetWidth = 620;
+    static constexpr int sheetWidth = 620; // at the design's text size
+    // The width the sheet has at the current text size.
+    static int scaledWidth();
 
     const std::vector<ReliefItem>& items() const { return items_; }
     bool touched() const { return touched_; }

@@ -82,7 +82,7 @@ QIcon lookUp(const std::string& path)
 
 AppIcon::AppIcon(std::optional<std::string> path, Kind kind, QWidget* parent) : QWidget(parent), kind_(kind)
 {
-    setFixedSize(side, side);
+    setFixedSize(Theme::px(side), Theme::px(side));
     set(path, kind);
 }
 
@@ -112,7 +112,7 @@ void AppIcon::paintEvent(QPaintEvent*)
     QPainter p(this);
     if (!icon_.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPixmap pm = icon_.pixmap(QSize(side, side), devicePixelRatioF());
+        QPixmap pm = icon_.pixmap(size(), devicePixelRatioF());
         p.drawPixmap(rect(), pm);
         return;
     }
@@ -120,7 +120,7 @@ void AppIcon::paintEvent(QPaintEvent*)
         return;
     NamedColor c = Theme::namedColorFrom(color(kind_)).value_or(NamedColor::gray);
     p.setPen(Theme::named(c, palette()));
-    p.setFont(Icons::font(20));
+    p.setFont(Icons::font(width() * 20 / side));
     p.drawText(rect(), Qt::AlignCenter, Icons::glyph(icon(kind_)));
 }
 

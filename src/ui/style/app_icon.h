@@ -15,7 +15,7 @@ namespace tarvolo {
 class AppIcon : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int side = 24;
+    static constexpr int side = 24; // at the design's text size; drawn larger with larger text
 
     AppIcon(std::optional<std::string> path, Kind kind, QWidget* parent = nullptr);
     void set(const std::optional<std::string>& path, Kind kind);

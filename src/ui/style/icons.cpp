@@ -3,6 +3,7 @@
 #include "platform/text_file.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <string>
@@ -101,6 +102,15 @@ QFont font(int pixelSize)
     return f;
 }
 
+qreal middleAboveBaseline(int pixelSize)
+{
+    if (!available())
+        return pixelSize / 2.0;
+    // Every symbol is drawn within the same square; a filled circle spans it.
+    const QRectF square = QFontMetricsF(font(pixelSize)).tightBoundingRect(glyph("checkmark.circle.fill"));
+    return square.isEmpty() ? pixelSize / 2.0 : -square.center().y();
+}
+
 QPixmap pixmap(std::string_view symbol, const QColor& color, int pixelSize, qreal devicePixelRatio)
 {
     QPixmap pm(QSize(pixelSize, pixelSize) * devicePixelRatio);
@@ -113,7 +123,7 @@ QPixmap pixmap(std::string_view symbol, const QColor& color, int pixelSize, qrea
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font(pixelSize));
     p.setPen(color);
-    p.drawText(QRect(0, 0, pixelSize, pixelSize), Qt::AlignCenter, g);
+    p.drawText(QPointF(0, pixelSize / 2.0 + middleAboveBaseline(pixelSize)), g);
     return pm;
 }
 

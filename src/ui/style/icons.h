@@ -17,6 +17,9 @@ QString glyph(std::string_view symbol);
 // in which case views show their text without the icon.
 bool available();
 QFont font(int pixelSize);
+// How far above the baseline the middle of a symbol's square lies, at a pixel size: where a
+// symbol must sit to line up with the middle of a line of text.
+qreal middleAboveBaseline(int pixelSize);
 // The symbol drawn in one colour, for buttons and menus.
 QPixmap pixmap(std::string_view symbol, const QColor& color, int pixelSize, qreal devicePixelRatio = 1.0);
 

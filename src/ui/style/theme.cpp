@@ -1,6 +1,10 @@
 #include "ui/style/theme.h"
 
 #include <QApplication>
+#include <QFontInfo>
+
+#include <algorithm>
+#include <cmath>
 
 #include <utility>
 
@@ -117,22 +121,71 @@ QColor cardBackground(const QPalette& p)
     return isDark(p) ? w.lighter(140) : w.lighter(104);
 }
 
+namespace {
+constexpr double kDesignBody = 13;
+
+struct Measure {
+    QFont app;
+    double body = kDesignBody;
+};
+
+// Measured again only when the application font changes.
+const Measure& measure()
+{
+    static Measure m;
+    static bool valid = false;
+    const QFont app = QApplication::font();
+    if (!valid || !(app == m.app)) {
+        m.app = app;
+        const int measured = QFontInfo(app).pixelSize();
+        m.body = measured > 0 ? measured : kDesignBody;
+        valid = true;
+    }
+    return m;
+}
+
+double designPixels(Font f)
+{
+    switch (f) {
+    case Font::largeTitle: return 26;
+    case Font::title2: return 20;
+    case Font::title3: return 17;
+    case Font::headline: return 13;
+    case Font::body: return 13;
+    case Font::callout: return 12;
+    case Font::caption: return 11;
+    case Font::caption2: return 10;
+    case Font::score: return 32;
+    case Font::gauge: return 38;
+    }
+    return 13;
+}
+
+int defaultWeight(Font f)
+{
+    switch (f) {
+    case Font::largeTitle:
+    case Font::title2:
+    case Font::score:
+    case Font::gauge: return QFont::Bold;
+    case Font::title3:
+    case Font::headline: return QFont::DemiBold;
+    default: return QFont::Normal;
+    }
+}
+} // namespace
+
+double bodyPixels() { return measure().body; }
+
+double scale() { return std::max(1.0, bodyPixels() / kDesignBody); }
+
+int px(double designed) { return static_cast<int>(std::lround(designed * scale())); }
+
 QFont font(Font f, int weight)
 {
     QFont base = QApplication::font();
-    int px = 13;
-    int w = QFont::Normal;
-    switch (f) {
-    case Font::largeTitle: px = 26; w = QFont::Bold; break;
-    case Font::headline: px = 13; w = QFont::DemiBold; break;
-    case Font::body: px = 13; break;
-    case Font::callout: px = 12; break;
-    case Font::caption: px = 11; break;
-    case Font::caption2: px = 10; break;
-    case Font::gauge: px = 38; w = QFont::Bold; break;
-    }
-    base.setPixelSize(px);
-    base.setWeight(static_cast<QFont::Weight>(weight >= 0 ? weight : w));
+    base.setPixelSize(std::max(1, static_cast<int>(std::lround(bodyPixels() * designPixels(f) / kDesignBody))));
+    base.setWeight(static_cast<QFont::Weight>(weight >= 0 ? weight : defaultWeight(f)));
     return base;
 }
 

@@ -29,8 +29,17 @@ QColor style(Style s, const QPalette& p);
 QColor cardBackground(const QPalette& p);
 QColor withOpacity(QColor c, double opacity);
 
-// Text styles, from the application font's family at fixed pixel sizes.
-enum class Font { largeTitle, headline, body, callout, caption, caption2, gauge };
+// Sizes follow the desktop's text size. The application font is the body text; the other text
+// styles keep their proportions to it (designed at a 13 px body), and every length of the layout
+// grows with it. Lengths never shrink below the design, so the window keeps its minimum size when
+// the desktop's text is small.
+enum class Font { largeTitle, title2, title3, headline, body, callout, caption, caption2, score, gauge };
 QFont font(Font f, int weight = -1);
+// The body text's pixel size: the application font's.
+double bodyPixels();
+// How much larger than designed the layout is drawn: body / 13 px, at least 1.
+double scale();
+// A length of the design, in pixels at the current scale.
+int px(double designed);
 
 } // namespace tarvolo::Theme

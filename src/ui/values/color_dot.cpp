@@ -1,10 +1,12 @@
 #include "ui/values/color_dot.h"
 
+#include "ui/style/theme.h"
+
 #include <QPainter>
 
 namespace tarvolo {
 
-ColorDot::ColorDot(Colour colour, QWidget* parent) : QWidget(parent), colour_(std::move(colour)) { setFixedSize(8, 8); }
+ColorDot::ColorDot(Colour colour, QWidget* parent) : QWidget(parent), colour_(std::move(colour)) { setFixedSize(Theme::px(8), Theme::px(8)); }
 
 void ColorDot::paintEvent(QPaintEvent*)
 {

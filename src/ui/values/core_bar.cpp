@@ -15,10 +15,12 @@ namespace {
 constexpr int kBarW = 26;
 constexpr int kBarH = 90;
 constexpr int kSpacing = 4;
+constexpr double kRadius = 5;
 } // namespace
 
 CoreBar::CoreBar(const QString& label, NamedColor tint, QWidget* parent)
-    : QWidget(parent), label_(label), tint_(tint)
+    : QWidget(parent), label_(label), tint_(tint), barW_(Theme::px(kBarW)), barH_(Theme::px(kBarH)),
+      gap_(Theme::px(kSpacing))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -41,8 +43,8 @@ void CoreBar::setValue(double fraction)
 QSize CoreBar::sizeHint() const
 {
     QFontMetrics fm(Theme::font(Theme::Font::caption2));
-    int w = std::max({kBarW, fm.horizontalAdvance(QStringLiteral("100%")), fm.horizontalAdvance(label_)});
-    return {w, kBarH + 2 * (kSpacing + fm.height())};
+    int w = std::max({barW_, fm.horizontalAdvance(QStringLiteral("100%")), fm.horizontalAdvance(label_)});
+    return {w, barH_ + 2 * (gap_ + fm.height())};
 }
 
 void CoreBar::paintEvent(QPaintEvent*)
@@ -50,24 +52,25 @@ void CoreBar::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
-    QRectF bar((width() - kBarW) / 2.0, 0, kBarW, kBarH);
+    QRectF bar((width() - barW_) / 2.0, 0, barW_, barH_);
+    const double radius = kRadius * barW_ / kBarW;
     QPainterPath track;
-    track.addRoundedRect(bar, 5, 5);
+    track.addRoundedRect(bar, radius, radius);
     p.fillPath(track, Theme::style(Theme::Style::quaternary, pal));
-    double h = fillHeight(value_, kBarH);
+    double h = fillHeight(value_, barH_);
     if (h > 0) {
         QPainterPath fill;
-        fill.addRoundedRect(QRectF(bar.left(), bar.bottom() - h, kBarW, h), std::min(5.0, h / 2), 5);
+        fill.addRoundedRect(QRectF(bar.left(), bar.bottom() - h, barW_, h), std::min(radius, h / 2), radius);
         p.fillPath(fill, Theme::named(tint_, pal));
     }
     QFont f = Theme::font(Theme::Font::caption2);
     QFontMetrics fm(f);
     p.setFont(f);
-    int y = kBarH + kSpacing;
+    int y = barH_ + gap_;
     p.setPen(pal.color(QPalette::WindowText));
     p.drawText(QRect(0, y, width(), fm.height()), Qt::AlignCenter,
                QString::fromStdString(ViewText::percentText(value_)));
-    y += fm.height() + kSpacing;
+    y += fm.height() + gap_;
     p.setPen(Theme::style(Theme::Style::secondary, pal));
     p.drawText(QRect(0, y, width(), fm.height()), Qt::AlignCenter, label_);
 }

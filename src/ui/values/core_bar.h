@@ -26,6 +26,9 @@ protected:
 private:
     QString label_;
     NamedColor tint_;
+    int barW_;
+    int barH_;
+    int gap_;
     double value_ = 0;
 };
 

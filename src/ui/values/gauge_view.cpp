@@ -13,12 +13,12 @@
 namespace tarvolo {
 
 namespace {
-constexpr int kSide = 170;
-constexpr double kLine = 14;
+constexpr double kSide = 170;
+constexpr double kLine = 14; // at kSide
 constexpr double kTrack = 0.75;
 } // namespace
 
-GaugeView::GaugeView(QWidget* parent) : QWidget(parent) { setFixedSize(kSide, kSide); }
+GaugeView::GaugeView(QWidget* parent) : QWidget(parent) { setFixedSize(Theme::px(kSide), Theme::px(kSide)); }
 
 double GaugeView::sweep(double fraction)
 {
@@ -45,11 +45,12 @@ void GaugeView::paintEvent(QPaintEvent*)
     const QPalette& pal = palette();
     const QColor levelColor = Theme::named(color(levelOf(value_)), pal);
 
-    QRectF ring = QRectF(rect()).adjusted(kLine / 2, kLine / 2, -kLine / 2, -kLine / 2);
+    const double line = kLine * width() / kSide;
+    QRectF ring = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
     // Qt measures angles counter-clockwise from three o'clock in 1/16 degree; the ring starts at
     // the lower left (225 degrees) and runs clockwise.
     constexpr int start = 225 * 16;
-    QPen pen(Theme::style(Theme::Style::quaternary, pal), kLine, Qt::SolidLine, Qt::RoundCap);
+    QPen pen(Theme::style(Theme::Style::quaternary, pal), line, Qt::SolidLine, Qt::RoundCap);
     p.setPen(pen);
     p.drawArc(ring, start, -static_cast<int>(kTrack * 360 * 16));
     pen.setColor(levelColor);
@@ -60,7 +61,7 @@ void GaugeView::paintEvent(QPaintEvent*)
     QFont head = Theme::font(Theme::Font::headline);
     QFont cap = Theme::font(Theme::Font::caption);
     QFontMetrics fb(big), fh(head), fc(cap);
-    const int spacing = 2;
+    const int spacing = Theme::px(2);
     int h = fb.height() + fh.height() + fc.height() + 2 * spacing;
     int y = (height() - h) / 2;
     p.setFont(big);

@@ -10,11 +10,11 @@
 namespace tarvolo {
 
 namespace {
-constexpr int kSide = 96;
-constexpr double kLine = 10;
+constexpr double kSide = 96;
+constexpr double kLine = 10; // at kSide
 } // namespace
 
-HealthRing::HealthRing(QWidget* parent) : QWidget(parent) { setFixedSize(kSide, kSide); }
+HealthRing::HealthRing(QWidget* parent) : QWidget(parent) { setFixedSize(Theme::px(kSide), Theme::px(kSide)); }
 
 double HealthRing::arc(int score) { return std::clamp(score / 100.0, 0.0, 1.0); }
 
@@ -32,8 +32,9 @@ void HealthRing::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
-    QRectF ring = QRectF(rect()).adjusted(kLine / 2, kLine / 2, -kLine / 2, -kLine / 2);
-    QPen pen(Theme::style(Theme::Style::quaternary, pal), kLine);
+    const double line = kLine * width() / kSide;
+    QRectF ring = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    QPen pen(Theme::style(Theme::Style::quaternary, pal), line);
     p.setPen(pen);
     p.drawEllipse(ring);
     // From twelve o'clock, clockwise (Qt's angles run counter-clockwise in 1/16 degree).
@@ -44,8 +45,7 @@ void HealthRing::paintEvent(QPaintEvent*)
         p.drawArc(ring, 90 * 16, -span);
     }
 
-    QFont big = Theme::font(Theme::Font::largeTitle, QFont::Bold);
-    big.setPixelSize(32);
+    QFont big = Theme::font(Theme::Font::score);
     QFont small = Theme::font(Theme::Font::caption2);
     QFontMetrics fb(big), fs(small);
     int h = fb.height() + fs.height();

@@ -15,6 +15,7 @@ namespace {
 constexpr Level kRuleLevels[4] = {Level::light, Level::moderate, Level::heavy, Level::maxed};
 constexpr qreal kWidths[3] = {2.5, 1.5, 1.5};
 constexpr int kLegendGap = 8;
+constexpr int kSwatch = 12;
 
 void fill(QPolygonF& out, const std::vector<double>& history, double interval)
 {
@@ -37,7 +38,7 @@ QColor seriesColor(int i, const QPalette& pal)
 
 HistoryChartView::HistoryChartView(QWidget* parent) : QWidget(parent)
 {
-    setFixedHeight(200);
+    setFixedHeight(Theme::px(200));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -63,7 +64,7 @@ QRectF HistoryChartView::plotRect() const
     // Room for the y labels on the left, the x labels and the legend below.
     const QFontMetrics fa(Theme::font(Theme::Font::caption2)), fl(Theme::font(Theme::Font::caption));
     const int left = fa.horizontalAdvance(QStringLiteral("100%")) + 6;
-    const int bottom = fa.height() + 6 + fl.height() + kLegendGap;
+    const int bottom = fa.height() + Theme::px(6) + fl.height() + Theme::px(kLegendGap);
     return QRectF(left, fa.height() / 2.0, width() - left - fa.horizontalAdvance(QStringLiteral("0s")) / 2.0 - 2,
                   height() - bottom - fa.height() / 2.0);
 }
@@ -100,7 +101,7 @@ void HistoryChartView::paintEvent(QPaintEvent*)
         const QPolygonF& s = series_[static_cast<std::size_t>(i)];
         if (s.isEmpty())
             continue;
-        p.setPen(QPen(seriesColor(i, palette()), kWidths[i], Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(seriesColor(i, palette()), kWidths[i] * Theme::scale(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         mapped_.resize(s.size());
         for (qsizetype k = 0; k < s.size(); ++k)
             mapped_[k] = QPointF(plot.left() + (s[k].x() - xMin_) / span * plot.width(),
@@ -157,21 +158,21 @@ void HistoryChartView::paintBackground(QPainter& p, const QRectF& plot) const
 
     // Legend: a short stroke in each series' colour and its name, centred below the plot.
     p.setFont(legendFont);
-    const int swatch = 12;
+    const int swatch = Theme::px(kSwatch), gap = Theme::px(4), between = Theme::px(14);
     int total = 0;
     for (int i = 0; i < 3; ++i)
-        total += swatch + 4 + fl.horizontalAdvance(seriesName(i)) + (i < 2 ? 14 : 0);
+        total += swatch + gap + fl.horizontalAdvance(seriesName(i)) + (i < 2 ? between : 0);
     double x = (width() - total) / 2.0;
     const double y = height() - fl.height() / 2.0 - 1;
     for (int i = 0; i < 3; ++i) {
-        p.setPen(QPen(seriesColor(i, pal), 3, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(seriesColor(i, pal), 3 * Theme::scale(), Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(x, y), QPointF(x + swatch, y));
-        x += swatch + 4;
+        x += swatch + gap;
         p.setPen(pal.color(QPalette::WindowText));
         QString name = seriesName(i);
         p.drawText(QRectF(x, y - fl.height() / 2.0, fl.horizontalAdvance(name) + 2, fl.height()), Qt::AlignVCenter,
                    name);
-        x += fl.horizontalAdvance(name) + 14;
+        x += fl.horizontalAdvance(name) + between;
     }
 }
 

@@ -25,7 +25,7 @@ class KindBar::Strip : public QWidget {
 public:
     explicit Strip(KindBar* bar) : QWidget(bar), bar_(bar)
     {
-        setFixedHeight(14);
+        setFixedHeight(Theme::px(14));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     std::vector<double> widths() const { return DiagnosisText::kindWidths(bar_->entries_, width()); }
@@ -36,7 +36,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
+        clip.addRoundedRect(QRectF(rect()), Theme::px(4), Theme::px(4));
         p.setClipPath(clip);
         const auto w = widths();
         double x = 0;
@@ -54,13 +54,13 @@ KindBar::KindBar(Monitor& m, QWidget* parent) : QWidget(parent), m_(m)
 {
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
+    col->setSpacing(Theme::px(6));
     strip_ = new Strip(this);
     col->addWidget(strip_);
     legend_ = new QWidget(this);
     legendRow_ = new QHBoxLayout(legend_);
     legendRow_->setContentsMargins(0, 0, 0, 0);
-    legendRow_->setSpacing(14);
+    legendRow_->setSpacing(Theme::px(14));
     col->addWidget(legend_);
     legend_->hide();
     connect(&m_, &Monitor::procsChanged, this, &KindBar::refresh);
@@ -95,7 +95,7 @@ void KindBar::refresh()
         auto* item = new QWidget(legend_);
         auto* row = new QHBoxLayout(item);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(5);
+        row->setSpacing(Theme::px(5));
         row->addWidget(new ColorDot([k = entries_[i].first](const QPalette& pal) { return kindColour(k, pal); }, item),
                        0, Qt::AlignVCenter);
         auto* text = new ToneLabel(qs(texts[i]), Theme::Style::primary, item);

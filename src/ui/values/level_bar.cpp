@@ -22,7 +22,7 @@ class LevelBar::Strip : public QWidget {
 public:
     explicit Strip(LevelBar* owner) : QWidget(owner), owner_(owner)
     {
-        setFixedHeight(12);
+        setFixedHeight(Theme::px(12));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -32,7 +32,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(rect()), 4, 4);
+        clip.addRoundedRect(QRectF(rect()), Theme::px(4), Theme::px(4));
         p.setClipPath(clip);
         auto widths = ViewText::levelWidths(owner_->seconds(), width(), kSpacing);
         double x = 0;
@@ -53,13 +53,13 @@ LevelBar::LevelBar(QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    column->setSpacing(Theme::px(4));
     strip_ = new Strip(this);
     column->addWidget(strip_);
     QFont cap = Theme::font(Theme::Font::caption);
     for (Level l : allLevels) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(6);
+        row->setSpacing(Theme::px(6));
         row->addWidget(new ColorDot([c = color(l)](const QPalette& pal) { return Theme::named(c, pal); }, this), 0,
                        Qt::AlignVCenter);
         auto* nameLabel = new ToneLabel(qs(name(l)), Theme::Style::primary, this);

@@ -9,7 +9,7 @@
 
 namespace tarvolo {
 
-LoadBar::LoadBar(QWidget* parent) : QWidget(parent) { setFixedSize(90, 6); }
+LoadBar::LoadBar(QWidget* parent) : QWidget(parent) { setFixedSize(Theme::px(90), Theme::px(6)); }
 
 void LoadBar::setCpu(double cpu)
 {

@@ -16,7 +16,7 @@ class ScoreBar::Track : public QWidget {
 public:
     explicit Track(ScoreBar* bar) : QWidget(bar), bar_(bar)
     {
-        setFixedHeight(8);
+        setFixedHeight(Theme::px(8));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -26,11 +26,11 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath back;
-        back.addRoundedRect(QRectF(rect()), 4, 4);
+        back.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
         p.fillPath(back, Theme::style(Theme::Style::quaternary, palette()));
         if (int w = bar_->fillWidth(); w > 0) {
             QPainterPath fill;
-            fill.addRoundedRect(QRectF(0, 0, w, height()), 4, 4);
+            fill.addRoundedRect(QRectF(0, 0, w, height()), height() / 2.0, height() / 2.0);
             p.fillPath(fill, Theme::named(bar_->color_, palette()));
         }
     }
@@ -44,15 +44,15 @@ ScoreBar::ScoreBar(const QString& title, std::string_view symbol, std::int64_t m
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Theme::px(10));
     title_ = new IconLabel(symbol, title, Theme::Style::primary, Theme::font(Theme::Font::callout), this);
-    title_->setFixedWidth(150);
+    title_->setFixedWidth(Theme::px(150));
     row->addWidget(title_, 0, Qt::AlignVCenter);
     track_ = new Track(this);
     row->addWidget(track_, 1, Qt::AlignVCenter);
     number_ = new ToneLabel(QStringLiteral("0"), Theme::Style::primary, this);
     number_->setFont(Theme::font(Theme::Font::body, QFont::Bold));
-    number_->setFixedWidth(56);
+    number_->setFixedWidth(Theme::px(56));
     number_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(number_, 0, Qt::AlignVCenter);
 }

@@ -36,9 +36,9 @@ void SegmentedControl::setSelected(int index)
 int SegmentedControl::segmentWidth(int index) const
 {
     const auto& s = segments_[static_cast<std::size_t>(index)];
-    int w = fontMetrics().horizontalAdvance(s.text) + 2 * kPadX;
+    int w = fontMetrics().horizontalAdvance(s.text) + 2 * Theme::px(kPadX);
     if (!s.symbol.empty() && Icons::available() && !Icons::glyph(s.symbol).isEmpty())
-        w += kIconPx + kIconGap;
+        w += Theme::px(kIconPx) + Theme::px(kIconGap);
     return w;
 }
 
@@ -47,7 +47,7 @@ QRect SegmentedControl::segmentRect(int index) const
     int x = 1;
     for (int i = 0; i < index; ++i)
         x += segmentWidth(i);
-    return {x, 1, index >= 0 && index < count() ? segmentWidth(index) : 0, kHeight - 2};
+    return {x, 1, index >= 0 && index < count() ? segmentWidth(index) : 0, height() - 2};
 }
 
 QSize SegmentedControl::sizeHint() const
@@ -55,7 +55,7 @@ QSize SegmentedControl::sizeHint() const
     int w = 2;
     for (int i = 0; i < count(); ++i)
         w += segmentWidth(i);
-    return {w, kHeight};
+    return {w, std::max(Theme::px(kHeight), fontMetrics().height() + Theme::px(8))};
 }
 
 void SegmentedControl::paintEvent(QPaintEvent*)
@@ -84,12 +84,13 @@ void SegmentedControl::paintEvent(QPaintEvent*)
         if (i != selected_)
             text = Theme::withOpacity(text, 0.8);
         p.setPen(text);
-        int x = r.left() + kPadX;
+        int x = r.left() + Theme::px(kPadX);
         QString g = s.symbol.empty() ? QString() : Icons::glyph(s.symbol);
         if (!g.isEmpty() && Icons::available()) {
-            p.setFont(Icons::font(kIconPx));
-            p.drawText(QRect(x, r.top(), kIconPx, r.height()), Qt::AlignCenter, g);
-            x += kIconPx + kIconGap;
+            const int icon = Theme::px(kIconPx);
+            p.setFont(Icons::font(icon));
+            p.drawText(QRect(x, r.top(), icon, r.height()), Qt::AlignCenter, g);
+            x += icon + Theme::px(kIconGap);
         }
         p.setFont(font());
         p.drawText(QRect(x, r.top(), r.right() - x, r.height()), Qt::AlignVCenter | Qt::AlignLeft, s.text);

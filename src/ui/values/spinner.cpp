@@ -9,7 +9,7 @@ namespace tarvolo {
 
 Spinner::Spinner(QWidget* parent) : QWidget(parent), timer_(new QTimer(this))
 {
-    setFixedSize(14, 14);
+    setFixedSize(Theme::px(14), Theme::px(14));
     timer_->setInterval(80);
     connect(timer_, &QTimer::timeout, this, [this] {
         angle_ = (angle_ + 30) % 360;
@@ -36,10 +36,11 @@ void Spinner::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setPen(QPen(Theme::style(Theme::Style::quaternary, palette()), 2));
+    const double line = 2.0 * width() / 14;
+    QRectF r = QRectF(rect()).adjusted(line * 0.75, line * 0.75, -line * 0.75, -line * 0.75);
+    p.setPen(QPen(Theme::style(Theme::Style::quaternary, palette()), line));
     p.drawEllipse(r);
-    p.setPen(QPen(Theme::style(Theme::Style::secondary, palette()), 2, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(Theme::style(Theme::Style::secondary, palette()), line, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(r, -angle_ * 16, 100 * 16);
 }
 

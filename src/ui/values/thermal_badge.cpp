@@ -12,8 +12,9 @@ namespace tarvolo {
 namespace {
 constexpr int kPadX = 10;
 constexpr int kPadY = 6;
-constexpr int kIconPx = 15;
 constexpr int kGap = 4;
+// The thermometer is a little taller than the text beside it.
+int iconPixels(const QFont& text) { return text.pixelSize() + Theme::px(2); }
 } // namespace
 
 ThermalBadge::ThermalBadge(QWidget* parent) : QWidget(parent)
@@ -35,8 +36,9 @@ QString ThermalBadge::text() const { return QString::fromStdString(ViewText::the
 
 QSize ThermalBadge::sizeHint() const
 {
-    int icon = Icons::available() ? kIconPx + kGap : 0;
-    return {fontMetrics().horizontalAdvance(text()) + icon + 2 * kPadX, fontMetrics().height() + 2 * kPadY};
+    int icon = Icons::available() ? iconPixels(font()) + Theme::px(kGap) : 0;
+    return {fontMetrics().horizontalAdvance(text()) + icon + 2 * Theme::px(kPadX),
+            fontMetrics().height() + 2 * Theme::px(kPadY)};
 }
 
 void ThermalBadge::paintEvent(QPaintEvent*)
@@ -49,11 +51,12 @@ void ThermalBadge::paintEvent(QPaintEvent*)
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
     p.fillPath(capsule, Theme::withOpacity(c, 0.18));
     p.setPen(c);
-    int x = kPadX;
+    int x = Theme::px(kPadX);
     if (Icons::available()) {
-        p.setFont(Icons::font(kIconPx));
-        p.drawText(QRect(x, 0, kIconPx, height()), Qt::AlignCenter, Icons::glyph("thermometer.medium"));
-        x += kIconPx + kGap;
+        const int icon = iconPixels(font());
+        p.setFont(Icons::font(icon));
+        p.drawText(QRect(x, 0, icon, height()), Qt::AlignCenter, Icons::glyph("thermometer.medium"));
+        x += icon + Theme::px(kGap);
     }
     p.setFont(font());
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text());

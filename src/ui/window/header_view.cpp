@@ -19,10 +19,10 @@ HeaderView::HeaderView(Monitor& m, AppearanceSetting& appearance, const MachineI
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Theme::px(10));
 
     auto* names = new QVBoxLayout;
-    names->setSpacing(2);
+    names->setSpacing(Theme::px(2));
     auto* title = new ToneLabel(QStringLiteral("Tarvolo"), Theme::Style::primary, this);
     title->setFont(Theme::font(Theme::Font::largeTitle));
     names->addWidget(title);
@@ -37,7 +37,7 @@ HeaderView::HeaderView(Monitor& m, AppearanceSetting& appearance, const MachineI
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     line_->setSizePolicy(policy);
-    line_->setMinimumWidth(160);
+    line_->setMinimumWidth(Theme::px(160));
     names->addWidget(line_);
     row->addLayout(names, 1);
 

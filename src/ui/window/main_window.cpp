@@ -8,11 +8,14 @@
 #include "ui/text/qt_text.h"
 #include "ui/cards/right_now_card.h"
 #include "ui/cards/session_card.h"
+#include "ui/style/theme.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -23,7 +26,7 @@ namespace {
 QHBoxLayout* pair(QWidget* left, QWidget* right, int leftShare = 1, int rightShare = 1)
 {
     auto* row = new QHBoxLayout;
-    row->setSpacing(14);
+    row->setSpacing(Theme::px(14));
     row->addWidget(left, leftShare, Qt::AlignTop);
     row->addWidget(right, right->maximumWidth() < QWIDGETSIZE_MAX ? 0 : rightShare, Qt::AlignTop);
     return row;
@@ -46,11 +49,11 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll_->setMinimumSize(minWidth, minHeight);
+    scroll_->setMinimumSize(minimumFor(QGuiApplication::primaryScreen()));
     column_ = new QWidget;
     auto* col = new QVBoxLayout(column_);
-    col->setSpacing(14);
-    col->setContentsMargins(18, 18, 18, 18);
+    col->setSpacing(Theme::px(14));
+    col->setContentsMargins(Theme::px(18), Theme::px(18), Theme::px(18), Theme::px(18));
 
     header_ = new HeaderView(*m_, *appearance_, deps.machine, column_);
     rightNow_ = new RightNowCard(*m_, column_);
@@ -92,6 +95,18 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     rightNow_->setInsight([this] { return qs(m_->insight()); });
     connect(m_.get(), &Monitor::lastErrorChanged, this, &MainWindow::showError);
     connect(m_.get(), &Monitor::reliefChanged, this, &MainWindow::showRelief);
+}
+
+QSize MainWindow::minimumFor(const QScreen* screen)
+{
+    QSize scaled(Theme::px(minWidth), Theme::px(minHeight));
+    if (!screen)
+        return scaled;
+    // Larger text may ask for more than the screen has; the column scrolls, so the growth stops
+    // short of the screen's edges (never below the design's minimum).
+    const QSize room = screen->availableSize() * 9 / 10;
+    return {std::max(minWidth, std::min(scaled.width(), room.width())),
+            std::max(minHeight, std::min(scaled.height(), room.height()))};
 }
 
 MainWindow::~MainWindow()

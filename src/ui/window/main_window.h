@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class QScreen;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -78,9 +79,12 @@ public:
     PressureCard* pressure() const { return pressure_; }
     LaunchTask* launchTask() const { return launch_.get(); }
 
+    // The smallest window at the design's text size; it grows with the desktop's text.
     static constexpr int minWidth = 960;
     static constexpr int minHeight = 700;
     static constexpr double rescrollDelay = 0.4;
+    // The minimum at the current text size, kept within most of the screen.
+    static QSize minimumFor(const QScreen* screen);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -54,7 +54,7 @@ struct SheetTest : ::testing::Test {
 TEST_F(SheetTest, ProposesEveryAppTickedAndCountsThemOnTheButton)
 {
     auto s = open();
-    EXPECT_EQ(s->width(), ReliefSheet::sheetWidth);
+    EXPECT_EQ(s->width(), ReliefSheet::scaledWidth());
     EXPECT_TRUE(s->isModal());
     EXPECT_EQ(s->windowModality(), Qt::WindowModal);
     ASSERT_EQ(s->rows().size(), 5u);
