@@ -83,7 +83,7 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
             g.ownPids.push_back(s.pid);
         g.execNames.insert(name);
         perName[it->second][name] += cpu;
-        g.members.push_back({s.pid, s.uid, s.start, s.startExact, std::move(name)});
+        g.members.push_back({s.pid, s.uid, s.start, s.startExact, std::move(name), s.seen});
     }
     for (std::size_t i = 0; i < groups.size(); ++i) {
         // Already in name order, so a stable sort leaves equal shares by name.

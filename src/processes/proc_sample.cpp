@@ -14,6 +14,13 @@ std::string lastPathComponent(std::string_view path)
     return std::string(path.substr(slash + 1));
 }
 
+bool ProcRef::matches(std::uint64_t starttime, std::uint32_t owner) const
+{
+    if (start == 0 || owner != uid || starttime >= seen)
+        return false;
+    return startExact ? starttime == start : starttime <= start;
+}
+
 std::string ProcSample::name() const { return lastPathComponent(path); }
 
 } // namespace tarvolo

@@ -15,6 +15,14 @@ struct ProcRef {
     std::uint64_t start = 0;
     bool startExact = true;
     std::string name; // executable name, as ProcSample::name()
+    // The clock tick (same clock as `start`) at which the listing that found it began. A pid
+    // reused after the listing starts in that tick or later, so a process that started in it
+    // can't be told apart from such a newcomer and is never matched. 0 = unknown.
+    std::uint64_t seen = 0;
+
+    // Whether the process that holds `pid` now, read with this start time and real uid, is the
+    // one listed.
+    bool matches(std::uint64_t starttime, std::uint32_t owner) const;
 };
 
 // One process row of a snapshot.
@@ -26,10 +34,11 @@ struct ProcSample {
     std::string path;        // executable path, or a bare name when no path is known; never empty
     std::uint64_t start = 0; // see ProcRef::start
     bool startExact = true;
+    std::uint64_t seen = 0;  // see ProcRef::seen
 
     // The last path component; a trailing '/' is ignored.
     std::string name() const;
-    ProcRef ref() const { return {pid, uid, start, startExact, name()}; }
+    ProcRef ref() const { return {pid, uid, start, startExact, name(), seen}; }
 };
 
 std::string lastPathComponent(std::string_view path);

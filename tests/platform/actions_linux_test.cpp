@@ -1,6 +1,9 @@
+#include "platform/linux/boot_ticks.h"
 #include "platform/linux/linux_actions.h"
+#include "platform/linux/run_tool.h"
 #include "platform/text_file.h"
 #include "processes/pid_stat.h"
+#include "processes/proc_ref_text.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +29,9 @@ struct Child {
         char arg[] = "30";
         char* argv[] = {prog, arg, nullptr};
         EXPECT_EQ(::posix_spawn(&pid, prog, nullptr, nullptr, argv, environ), 0);
-        // Wait until it has become `sleep` (the spawn may still show the test's image).
-        for (int i = 0; i < 200 && !ref().name.empty() && comm() != "sleep"; ++i)
+        // Wait until it has become `sleep` (the spawn may still show the test's image) and is
+        // older than one clock tick, so a listing can tell it from a later pid reuse.
+        for (int i = 0; i < 200 && (comm() != "sleep" || bootTicks() <= startTicks()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~Child()
@@ -42,10 +46,16 @@ struct Child {
         auto st = parsePidStat(readText("/proc/" + std::to_string(pid) + "/stat").value_or(""));
         return st ? st->comm : "";
     }
-    ProcRef ref() const
+    std::uint64_t startTicks() const
     {
         auto st = parsePidStat(readText("/proc/" + std::to_string(pid) + "/stat").value_or(""));
-        return {pid, static_cast<std::uint32_t>(::getuid()), st ? st->starttime : 0, true, "sleep"};
+        return st ? st->starttime : 0;
+    }
+    // As a listing taken now would have it.
+    ProcRef ref() const
+    {
+        const std::uint64_t seen = bootTicks();
+        return {pid, static_cast<std::uint32_t>(::getuid()), startTicks(), true, "sleep", seen};
     }
     // True when it ended by `sig` within two seconds.
     bool endedBy(int sig)
@@ -109,8 +119,18 @@ TEST(ActionsSignal, ReachesOnlyTheProcessFromTheSnapshot)
     bornLater.startExact = false;
     bornLater.start = ref.start - 1; // a listing taken before it started
     EXPECT_EQ(r.actions->signal(bornLater, SIGTERM), LinuxActions::Sent::refused);
+    ProcRef listedInItsFirstTick = ref;
+    listedInItsFirstTick.seen = ref.start;
+    EXPECT_EQ(r.actions->signal(listedInItsFirstTick, SIGTERM), LinuxActions::Sent::refused);
+    ProcRef unknownListing = ref;
+    unknownListing.seen = 0;
+    EXPECT_EQ(r.actions->signal(unknownListing, SIGTERM), LinuxActions::Sent::refused);
     EXPECT_TRUE(c.alive());
 
+    ProcRef fromTheTool = ref; // the process-status tool's listing: a bound, no start time
+    fromTheTool.startExact = false;
+    fromTheTool.start = ref.seen - 1;
+    EXPECT_EQ(r.actions->signal(fromTheTool, SIGCONT), LinuxActions::Sent::sent);
     EXPECT_EQ(r.actions->signal(ref, SIGTERM), LinuxActions::Sent::sent);
     EXPECT_TRUE(c.endedBy(SIGTERM));
 }
@@ -120,7 +140,7 @@ TEST(ActionsSignal, RefusesInitTheIdleTaskNegativePidsAndOurselves)
     Rig r;
     const auto uid = static_cast<std::uint32_t>(::getuid());
     for (std::int32_t pid : {0, 1, -1, -42, static_cast<std::int32_t>(::getpid())})
-        EXPECT_EQ(r.actions->signal({pid, uid, 1, true, "x"}, SIGCONT), LinuxActions::Sent::refused) << pid;
+        EXPECT_EQ(r.actions->signal({pid, uid, 1, true, "x", 2}, SIGCONT), LinuxActions::Sent::refused) << pid;
 }
 
 TEST(ActionsQuit, SignalsOwnProcessesWhenNoApplicationAnswers)
@@ -182,32 +202,32 @@ struct UnitRig : Rig {
         o.root = SystemRoot{TARVOLO_FIXTURES "/procs_units"};
         o.uid = 4242;
         o.bus = bus;
+        o.terminateHelper = "/opt/test/tarvolo-terminate";
         o.run = [this](const std::vector<std::string>& argv) {
             runs.push_back(argv);
             return answer;
         };
         actions = std::make_unique<LinuxActions>(o);
     }
-    ProcRef ref(std::int32_t pid, std::uint32_t uid, std::string name) { return {pid, uid, 4000, true, name}; }
+    ProcRef ref(std::int32_t pid, std::uint32_t uid, std::string name) { return {pid, uid, 4000, true, name, 5000}; }
 };
 
-TEST(ActionsRestart, UnitsRestartThroughSystemdAndTheRestThroughKillallArguments)
+TEST(ActionsRestart, UnitsRestartThroughSystemdAndTheRestThroughTheCheckingHelper)
 {
     UnitRig r;
-    r.answer = {true, false, 1, "", ""}; // killall found nothing: still a success
     auto err = r.actions->restart({{"helperd", "it's odd", "trustd"},
                                    true,
                                    {},
                                    {r.ref(702, 4242, "helperd"), r.ref(700, 0, "trustd"), r.ref(701, 0, "it's odd")}});
     EXPECT_FALSE(err);
     EXPECT_EQ(r.bus->restarts, (std::vector<std::pair<bool, std::string>>{{false, "helper.service"}, {true, "fancy.service"}}));
+    // The process outside any unit goes to the helper by identity, never by name.
     ASSERT_EQ(r.runs.size(), 1u);
-    const auto& argv = r.runs[0];
-    ASSERT_EQ(argv.size(), 4u);
-    EXPECT_EQ(argv[0], "/usr/bin/pkexec");
-    EXPECT_TRUE(argv[1].ends_with("/killall"));
-    EXPECT_EQ(argv[2], "--");
-    EXPECT_EQ(argv[3], "it's odd"); // one argument, quote and space included
+    EXPECT_EQ(r.runs[0], (std::vector<std::string>{"/usr/bin/pkexec", "/opt/test/tarvolo-terminate", "701:0:4000:5000:exact"}));
+
+    r.answer = {true, false, 2, "", "tarvolo-terminate: not a process reference: x\n"};
+    EXPECT_EQ(r.actions->restart({{"it's odd"}, true, {}, {r.ref(701, 0, "it's odd")}}),
+              "tarvolo-terminate: not a process reference: x");
 }
 
 TEST(ActionsRestart, WithoutTheSystemBusPkexecRunsSystemctlAndADismissalIsTheError)
@@ -239,7 +259,9 @@ TEST(ActionsRestart, ProcessThatChangedSinceTheSnapshotIsLeftAlone)
     ProcRef stale = r.ref(700, 0, "trustd");
     stale.start = 3999;
     ProcRef wrongOwner = r.ref(701, 5, "it's odd");
-    EXPECT_FALSE(r.actions->restart({{"it's odd", "trustd"}, true, {}, {stale, wrongOwner}}));
+    ProcRef tooYoung = r.ref(701, 0, "it's odd");
+    tooYoung.seen = 4000; // listed in the tick it started: a reuse in that tick would look the same
+    EXPECT_FALSE(r.actions->restart({{"it's odd", "trustd"}, true, {}, {stale, wrongOwner, tooYoung}}));
     EXPECT_TRUE(r.bus->restarts.empty());
     EXPECT_TRUE(r.runs.empty());
 }
@@ -316,6 +338,38 @@ TEST(ActionsThrottle, NeverTouchesAReusedPid)
     int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(c.pid));
     r.actions->throttle({ref}, true);
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(c.pid)), before);
+}
+
+} // namespace
+} // namespace tarvolo
+
+namespace tarvolo {
+namespace {
+
+// The administrator helper run directly (pkexec only adds the password prompt): it ends the
+// processes that are still the ones listed and leaves the rest alone.
+TEST(TerminateHelper, EndsOnlyProcessesThatAreStillTheOnesListed)
+{
+    const std::string helper = TARVOLO_BINARY_DIR "/src/app/tarvolo-terminate";
+    ASSERT_EQ(::access(helper.c_str(), X_OK), 0) << helper;
+    Child listed, reused, young;
+    ProcRef stale = reused.ref();
+    stale.start -= 1; // the pid now belongs to a newer process
+    ProcRef tooYoung = young.ref();
+    tooYoung.seen = tooYoung.start;
+
+    // One unreadable argument stops the whole run before anything is signalled.
+    ToolRun bad = runTool({helper, procRefText(listed.ref()), "12:0:1:2:exact;rm"}, 10, true);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("not a process reference"), std::string::npos) << bad.err;
+    EXPECT_TRUE(listed.alive());
+
+    ToolRun run = runTool({helper, procRefText(stale), procRefText(tooYoung), procRefText(listed.ref())}, 10, true);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "ended " + std::to_string(listed.pid) + "\n");
+    EXPECT_TRUE(listed.endedBy(SIGTERM));
+    EXPECT_TRUE(reused.alive());
+    EXPECT_TRUE(young.alive());
 }
 
 } // namespace

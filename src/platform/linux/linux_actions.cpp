@@ -4,11 +4,11 @@
 #include "platform/linux/qt_systemd_bus.h"
 #include "platform/text_file.h"
 #include "processes/pid_stat.h"
+#include "processes/proc_ref_text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace tarvolo {
@@ -18,16 +18,29 @@ namespace {
 // A password prompt can stay open for a while; the tool is not killed while the user decides.
 constexpr double kAdminTimeout = 10 * 60;
 
-int pidfdOpen(std::int32_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
-
-int pidfdSignal(int fd, int sig) { return static_cast<int>(::syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0)); }
-
 std::string firstExisting(std::initializer_list<const char*> paths)
 {
     for (const char* p : paths)
         if (::access(p, X_OK) == 0)
             return p;
     return *paths.begin();
+}
+
+// Beside our own executable (a build tree), else where an install puts it relative to the
+// executable, else the configured install place.
+std::string terminateHelperPath()
+{
+    constexpr const char* name = "tarvolo-terminate";
+    char buf[4096];
+    ssize_t n = ::readlink(SystemRoot{}.proc("self/exe").c_str(), buf, sizeof buf - 1);
+    if (n > 0) {
+        std::string dir(buf, static_cast<std::size_t>(n));
+        dir.erase(dir.rfind('/') + 1);
+        for (const std::string& candidate : {dir + name, dir + "../libexec/tarvolo/" + name})
+            if (::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+    }
+    return std::string(TARVOLO_LIBEXEC_DIR "/") + name;
 }
 
 // The administrator tool's answer: pkexec exits 126 when the prompt was dismissed and 127 when
@@ -60,6 +73,8 @@ LinuxActions::LinuxActions(Options options) : o_(std::move(options))
         o_.bus = std::make_shared<QtSystemdBus>();
     if (!o_.run)
         o_.run = [](const std::vector<std::string>& argv) { return runTool(argv, kAdminTimeout, true); };
+    if (o_.terminateHelper.empty())
+        o_.terminateHelper = terminateHelperPath();
     if (o_.allCores.empty()) {
         CoreClusters c = readClusters(o_.root);
         if (c.split()) {
@@ -70,37 +85,25 @@ LinuxActions::LinuxActions(Options options) : o_(std::move(options))
     }
 }
 
-bool LinuxActions::stillSame(const ProcRef& p) const
+std::optional<CheckedProcess> LinuxActions::ours(const ProcRef& p, CheckedProcess::Outcome* why) const
 {
-    if (p.start == 0)
-        return false; // nothing to recognise it by
-    const std::string dir = std::to_string(p.pid) + "/";
-    auto stat = readText(o_.root.proc(dir + "stat"), 4096);
-    std::string status;
-    if (!stat || !readHeadInto(o_.root.proc(dir + "status"), status, 16384)) // Uid comes long before Groups
-        return false;
-    auto st = parsePidStat(*stat);
-    auto uid = parseStatusUid(status);
-    if (!st || !uid || st->pid != p.pid || *uid != p.uid)
-        return false;
-    return p.startExact ? st->starttime == p.start : st->starttime <= p.start;
+    // Refused before any system call: init, the idle task, ourselves and other users.
+    if (p.pid <= 1 || p.pid == o_.self || p.uid != uid_) {
+        if (why)
+            *why = CheckedProcess::Outcome::changed;
+        return std::nullopt;
+    }
+    return CheckedProcess::open(o_.root, p, why);
 }
 
 LinuxActions::Sent LinuxActions::signal(const ProcRef& p, int sig) const
 {
-    // Refused before any system call: init, the idle task, ourselves and other users.
-    if (p.pid <= 1 || p.pid == o_.self || p.uid != uid_ || !o_.root.isLive())
-        return Sent::refused;
-    int fd = pidfdOpen(p.pid);
-    if (fd < 0)
-        return errno == ESRCH ? Sent::gone : Sent::refused;
-    // The pidfd pins the process it was opened on; checking after opening it means a pid reused
-    // in between is caught, because its start time differs.
-    Sent result = Sent::refused;
-    if (stillSame(p))
-        result = pidfdSignal(fd, sig) == 0 ? Sent::sent : (errno == ESRCH ? Sent::gone : Sent::refused);
-    ::close(fd);
-    return result;
+    CheckedProcess::Outcome why;
+    auto proc = ours(p, &why);
+    if (!proc)
+        return why == CheckedProcess::Outcome::gone ? Sent::gone : Sent::refused;
+    const int e = proc->signal(sig);
+    return e == 0 ? Sent::sent : e == ESRCH ? Sent::gone : Sent::refused;
 }
 
 void LinuxActions::quit(const std::optional<std::string>& appPath, const std::vector<ProcRef>& own, bool force)
@@ -111,58 +114,37 @@ void LinuxActions::quit(const std::optional<std::string>& appPath, const std::ve
         signal(p, force ? SIGKILL : SIGTERM);
 }
 
-// The systemd unit whose cgroup holds the process directly: its last cgroup path component when
-// that is a ".service" or ".scope". `userUnit` when it belongs to our own user manager.
-std::string LinuxActions::unitOf(std::int32_t pid, bool& userUnit, bool& systemUnit) const
+CgroupUnit LinuxActions::unitOf(std::int32_t pid) const
 {
-    userUnit = systemUnit = false;
     auto text = readText(o_.root.proc(std::to_string(pid) + "/cgroup"), 16384);
-    if (!text)
-        return {};
-    std::string_view path;
-    std::string_view rest = *text;
-    while (!rest.empty()) {
-        auto nl = rest.find('\n');
-        std::string_view line = rest.substr(0, nl);
-        rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
-        if (line.starts_with("0::"))
-            path = line.substr(3);
-        else if (path.empty() && line.find(":name=systemd:") != std::string_view::npos)
-            path = line.substr(line.find(":name=systemd:") + 14);
-    }
-    auto slash = path.rfind('/');
-    if (slash == std::string_view::npos)
-        return {};
-    std::string unit(path.substr(slash + 1));
-    if (!unit.ends_with(".service") && !unit.ends_with(".scope"))
-        return {};
-    const std::string mine = "/user@" + std::to_string(uid_) + ".service/";
-    if (path.find(mine) != std::string_view::npos)
-        userUnit = true;
-    else if (path.find("/user@") == std::string_view::npos && path.starts_with("/system.slice/"))
-        systemUnit = true;
-    return unit;
+    return text ? cgroupUnit(*text, uid_) : CgroupUnit{};
 }
 
 std::optional<std::string> LinuxActions::restart(const RestartRequest& req)
 {
     if (req.names.empty())
         return std::nullopt;
-    std::set<std::string> userUnits, systemUnits, killNames;
+    std::set<std::string> userUnits, systemUnits;
+    std::vector<ProcRef> others; // other users' processes in no unit: ended as administrator
     std::set<std::int32_t> covered;
     for (const ProcRef& p : req.services) {
-        if (p.pid <= 1 || p.pid == o_.self || !stillSame(p))
+        if (p.pid <= 1 || p.pid == o_.self)
+            continue;
+        // Pinned while its unit is read, so the unit is that process's; a captured tree is only read.
+        std::optional<CheckedProcess> pinned;
+        if (o_.root.isLive() ? !(pinned = CheckedProcess::open(o_.root, p)) : !CheckedProcess::filesMatch(o_.root, p))
             continue; // gone, or the pid now belongs to someone else
-        bool user = false, system = false;
-        std::string unit = unitOf(p.pid, user, system);
-        if (unit.ends_with(".service") && user && p.uid == uid_) {
-            userUnits.insert(unit);
+        const CgroupUnit unit = unitOf(p.pid);
+        if (pinned && !pinned->alive())
+            continue;
+        if (unit.name.ends_with(".service") && unit.userUnit && p.uid == uid_) {
+            userUnits.insert(unit.name);
             covered.insert(p.pid);
-        } else if (unit.ends_with(".service") && system) {
-            systemUnits.insert(unit);
+        } else if (unit.name.ends_with(".service") && unit.systemUnit) {
+            systemUnits.insert(unit.name);
             covered.insert(p.pid);
         } else if (p.uid != uid_) {
-            killNames.insert(p.name);
+            others.push_back(p);
         }
     }
     // Own processes no unit takes care of get the terminate signal; their service relaunches.
@@ -192,11 +174,13 @@ std::optional<std::string> LinuxActions::restart(const RestartRequest& req)
             keep(adminError(o_.run(argv), true));
         }
     }
-    if (!killNames.empty()) {
-        // Each name is its own argument after "--"; killall finding nothing is not a failure.
-        std::vector<std::string> argv{"/usr/bin/pkexec", firstExisting({"/usr/bin/killall", "/bin/killall"}), "--"};
-        argv.insert(argv.end(), killNames.begin(), killNames.end());
-        keep(adminError(o_.run(argv), false));
+    if (!others.empty()) {
+        // The helper checks each process again as root, after the password prompt (which may stay
+        // open for minutes), and ends only those still the same: never a name, never a shell.
+        std::vector<std::string> argv{"/usr/bin/pkexec", o_.terminateHelper};
+        for (const ProcRef& p : others)
+            argv.push_back(procRefText(p));
+        keep(adminError(o_.run(argv), true));
     }
     return error;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/actions.h"
+#include "platform/cgroup_unit.h"
+#include "platform/linux/checked_process.h"
 #include "platform/linux/run_tool.h"
 #include "platform/systemd_bus.h"
 #include "platform/system_root.h"
@@ -16,10 +18,12 @@
 
 namespace tarvolo {
 
-// Acting on processes on Linux: signals through pidfds after checking start time and owner;
-// slowing down through the process's systemd user scope, its autogroup, or per-thread nice and
-// idle I/O priority (plus the efficiency cores on a hybrid processor); restarts through systemd,
-// or pkexec with an argument vector where D-Bus is not there.
+// Acting on processes on Linux: each process is pinned by a pidfd and checked through it (start
+// time and owner) when the person confirms, and acted on through it; slowing down through the
+// process's systemd user scope, its autogroup, or per-thread nice and idle I/O priority (plus the
+// efficiency cores on a hybrid processor); restarts through systemd, or pkexec with an argument
+// vector where D-Bus is not there. Other users' processes outside any unit are ended by the
+// administrator helper, which checks each one's identity again as root.
 class LinuxActions : public Actions {
 public:
     struct Options {
@@ -29,6 +33,9 @@ public:
         std::shared_ptr<SystemdBus> bus; // the user's and the system's systemd
         // Runs an administrator tool (pkexec); waits as long as the password prompt is open.
         std::function<ToolRun(const std::vector<std::string>&)> run;
+        // The helper pkexec runs to end other users' processes; beside our executable or in its
+        // installed place by default.
+        std::string terminateHelper;
         std::vector<int> efficiencyCores; // empty without a hybrid processor
         std::vector<int> allCores;
         // A running application that answers to its bundle path; false when none does.
@@ -50,13 +57,14 @@ private:
     struct Slowed; // what was changed on one process, to undo it
     using Key = std::pair<std::int32_t, std::uint64_t>;
 
-    bool stillSame(const ProcRef& proc) const;
-    std::string unitOf(std::int32_t pid, bool& userUnit, bool& systemUnit) const;
-    bool slowScope(const ProcRef& p, const std::set<std::int32_t>& members, Slowed& out);
-    bool slowAutogroup(const ProcRef& p, const std::set<std::int32_t>& members, Slowed& out);
-    bool slowThreads(const ProcRef& p, Slowed& out, ThrottleResult& result);
-    void pinToEfficiency(const ProcRef& p, Slowed& out);
-    bool restore(const ProcRef& p, Slowed& s, ThrottleResult& result);
+    // The user's own process, pinned and checked; nothing for pids <= 1, ourselves and others'.
+    std::optional<CheckedProcess> ours(const ProcRef& proc, CheckedProcess::Outcome* why = nullptr) const;
+    CgroupUnit unitOf(std::int32_t pid) const;
+    bool slowScope(const CheckedProcess& p, const std::set<std::int32_t>& members, Slowed& out);
+    bool slowAutogroup(const CheckedProcess& p, const std::set<std::int32_t>& members, Slowed& out);
+    bool slowThreads(const CheckedProcess& p, Slowed& out, ThrottleResult& result);
+    void pinToEfficiency(const CheckedProcess& p, Slowed& out);
+    bool restore(const CheckedProcess& p, Slowed& s, ThrottleResult& result);
 
     Options o_;
     std::uint32_t uid_ = 0;

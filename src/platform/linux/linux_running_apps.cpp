@@ -1,5 +1,6 @@
 #include "platform/linux/linux_running_apps.h"
 
+#include "platform/linux/boot_ticks.h"
 #include "platform/linux/desktop_identity.h"
 #include "platform/text_file.h"
 #include "processes/pid_stat.h"
@@ -48,6 +49,7 @@ std::vector<RunningApp> LinuxRunningApps::list()
         std::uint64_t firstStart = UINT64_MAX;
     };
     std::map<std::string, Found> byId;
+    const std::uint64_t seen = bootTicks(); // before any process is read
     std::error_code ec;
     for (std::filesystem::directory_iterator it(o_.root.proc(""), ec), end; !ec && it != end; it.increment(ec)) {
         auto pid = pidOf(it->path().filename().string());
@@ -76,7 +78,7 @@ std::vector<RunningApp> LinuxRunningApps::list()
             f.app.icon = m->app->icon;
         }
         std::string name = facts.exe.substr(facts.exe.rfind('/') + 1);
-        f.app.procs.push_back({*pid, *uid, st->starttime, true, name.empty() ? st->comm : name});
+        f.app.procs.push_back({*pid, *uid, st->starttime, true, name.empty() ? st->comm : name, seen});
         f.firstStart = std::min(f.firstStart, st->starttime);
     }
     std::vector<Found> found;

@@ -1,5 +1,7 @@
 #include "platform/linux/linux_actions.h"
 
+#include "platform/app_scope.h"
+#include "platform/autogroup.h"
 #include "platform/text_file.h"
 
 #include <cerrno>
@@ -42,29 +44,40 @@ std::vector<int> listInts(const std::string& dir)
     return out;
 }
 
-bool writeText(const std::string& path, const std::string& text)
+// The whole of a small procfs file, from an open descriptor.
+std::optional<std::string> readAll(int fd)
 {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::close(fd);
-    return ok;
+    std::string out;
+    char buf[512];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0 || out.size() > 4096)
+            return out;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
 }
 
-// "/autogroup-42 nice 0" -> ("/autogroup-42", 0)
-std::optional<std::pair<std::string, int>> parseAutogroup(std::string_view t)
+bool writeAll(int fd, const std::string& text)
 {
-    auto sp = t.find(" nice ");
-    if (sp == std::string_view::npos)
-        return std::nullopt;
-    std::string_view n = trim(t.substr(sp + 6));
-    int nice = 0;
-    auto [p, ec] = std::from_chars(n.data(), n.data() + n.size(), nice);
-    if (ec != std::errc() || p != n.data() + n.size())
-        return std::nullopt;
-    return std::pair{std::string(t.substr(0, sp)), nice};
+    return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
+
+// An autogroup file of a checked process, bound to that process for as long as it stays open.
+struct AutogroupFile {
+    AutogroupFile(const CheckedProcess& p, int flags) : fd(p.openFile("autogroup", flags)) {}
+    ~AutogroupFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    AutogroupFile(const AutogroupFile&) = delete;
+    AutogroupFile& operator=(const AutogroupFile&) = delete;
+    int fd;
+};
 
 bool getNice(int tid, int& nice)
 {
@@ -89,21 +102,18 @@ struct LinuxActions::Slowed {
     std::map<int, cpu_set_t> masks;
 };
 
-bool LinuxActions::slowScope(const ProcRef& p, const std::set<std::int32_t>& members, Slowed& out)
+bool LinuxActions::slowScope(const CheckedProcess& p, const std::set<std::int32_t>& members, Slowed& out)
 {
-    bool user = false, system = false;
-    std::string unit = unitOf(p.pid, user, system);
-    if (unit.empty() || !user)
+    const CgroupUnit unit = unitOf(p.pid());
+    if (unit.name.empty() || !unit.userUnit || !p.alive())
         return false;
-    if (!slowedUnits_.count(unit)) {
+    if (!slowedUnits_.count(unit.name)) {
         // Only a unit that holds nothing but this group's processes may be slowed as a whole.
-        auto text = readText(o_.root.proc(std::to_string(p.pid) + "/cgroup"), 16384);
-        std::string_view t = text ? std::string_view(*text) : std::string_view{};
-        auto at = t.find("0::");
-        if (at == std::string_view::npos)
+        auto text = readText(o_.root.proc(std::to_string(p.pid()) + "/cgroup"), 16384);
+        auto path = text ? unifiedCgroup(*text) : std::nullopt;
+        if (!path || !p.alive())
             return false;
-        std::string_view path = trim(t.substr(at + 3, t.find('\n', at) - at - 3));
-        auto procs = readText(o_.root.sys("fs/cgroup" + std::string(path) + "/cgroup.procs"));
+        auto procs = readText(o_.root.sys("fs/cgroup" + *path + "/cgroup.procs"));
         if (!procs)
             return false;
         std::string_view rest = *procs;
@@ -118,23 +128,25 @@ bool LinuxActions::slowScope(const ProcRef& p, const std::set<std::int32_t>& mem
             if (!members.count(pid) || pid == o_.self)
                 return false;
         }
-        if (o_.bus->setIdle(unit, true))
+        if (o_.bus->setIdle(unit.name, true))
             return false;
-        slowedUnits_.insert(unit);
+        slowedUnits_.insert(unit.name);
     }
     out.how = Slowed::How::scope;
-    out.unit = unit;
+    out.unit = unit.name;
     return true;
 }
 
-bool LinuxActions::slowAutogroup(const ProcRef& p, const std::set<std::int32_t>& members, Slowed& out)
+bool LinuxActions::slowAutogroup(const CheckedProcess& p, const std::set<std::int32_t>& members, Slowed& out)
 {
-    const std::string file = o_.root.proc(std::to_string(p.pid) + "/autogroup");
-    auto text = readText(file, 256);
+    // Read and written through one descriptor opened while the process was pinned: the write
+    // reaches its autogroup even if the pid changes hands meanwhile (then it fails).
+    AutogroupFile file(p, O_RDWR);
+    auto text = file.fd >= 0 ? readAll(file.fd) : std::nullopt;
     auto group = text ? parseAutogroup(*text) : std::nullopt;
     if (!group)
         return false;
-    if (!autogroups_.count(group->first)) {
+    if (!autogroups_.count(group->id)) {
         // The autogroup is a whole session; it must hold only this group's processes.
         for (int pid : listInts(o_.root.proc(""))) {
             if (members.count(pid))
@@ -143,39 +155,44 @@ bool LinuxActions::slowAutogroup(const ProcRef& p, const std::set<std::int32_t>&
             if (!other)
                 continue; // gone, or a kernel thread without one
             auto og = parseAutogroup(*other);
-            if (!og || og->first == group->first)
+            if (!og || og->id == group->id)
                 return false;
         }
-        if (!writeText(file, std::to_string(kLowest)))
+        if (!writeAll(file.fd, std::to_string(kLowest)))
             return false;
-        autogroups_[group->first] = group->second;
+        autogroups_[group->id] = group->nice;
     }
     out.how = Slowed::How::autogroup;
-    out.autogroup = group->first;
+    out.autogroup = group->id;
     return true;
 }
 
-bool LinuxActions::slowThreads(const ProcRef& p, Slowed& out, ThrottleResult& result)
+bool LinuxActions::slowThreads(const CheckedProcess& p, Slowed& out, ThrottleResult& result)
 {
     out.how = Slowed::How::threads;
-    if (!getNice(p.pid, out.nice))
+    if (!getNice(p.pid(), out.nice))
         return false;
-    out.ioprio = ioprioGet(p.pid);
+    out.ioprio = ioprioGet(p.pid());
+    if (!p.alive())
+        return false;
     bool any = false;
-    for (int tid : listInts(o_.root.proc(std::to_string(p.pid) + "/task"))) {
+    for (const auto& t : p.threads()) {
         int nice = 0;
-        if (!getNice(tid, nice))
+        if (!getNice(t.tid, nice))
             continue;
-        int io = ioprioGet(tid);
-        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), kLowest) != 0)
+        int io = ioprioGet(t.tid);
+        if (::setpriority(PRIO_PROCESS, static_cast<id_t>(t.tid), kLowest) != 0)
             continue;
-        ioprioSet(tid, kIdleClass << kClassShift);
-        out.threads[tid] = {nice, io};
+        ioprioSet(t.tid, kIdleClass << kClassShift);
+        // Ended meanwhile: what was read and set may have reached whatever took its id.
+        if (!p.stillHas(t))
+            continue;
+        out.threads[t.tid] = {nice, io};
         any = true;
     }
     // Raising the priority back needs room under the process's nice limit (or privileges).
     rlimit rl{};
-    if (any && ::prlimit(p.pid, RLIMIT_NICE, nullptr, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) {
+    if (any && ::prlimit(p.pid(), RLIMIT_NICE, nullptr, &rl) == 0 && p.alive() && rl.rlim_cur != RLIM_INFINITY) {
         long floor = 20 - static_cast<long>(rl.rlim_cur);
         for (const auto& [tid, before] : out.threads)
             if (before.first < kLowest && before.first < floor && ::geteuid() != 0)
@@ -184,7 +201,7 @@ bool LinuxActions::slowThreads(const ProcRef& p, Slowed& out, ThrottleResult& re
     return any;
 }
 
-void LinuxActions::pinToEfficiency(const ProcRef& p, Slowed& out)
+void LinuxActions::pinToEfficiency(const CheckedProcess& p, Slowed& out)
 {
     if (o_.efficiencyCores.empty() || o_.efficiencyCores.size() >= o_.allCores.size())
         return;
@@ -193,22 +210,22 @@ void LinuxActions::pinToEfficiency(const ProcRef& p, Slowed& out)
     for (int c : o_.efficiencyCores)
         if (c >= 0 && c < CPU_SETSIZE)
             CPU_SET(c, &eff);
-    if (::sched_getaffinity(p.pid, sizeof out.mask, &out.mask) != 0)
+    if (::sched_getaffinity(p.pid(), sizeof out.mask, &out.mask) != 0 || !p.alive())
         return;
-    for (int tid : listInts(o_.root.proc(std::to_string(p.pid) + "/task"))) {
+    for (const auto& t : p.threads()) {
         cpu_set_t before;
-        if (::sched_getaffinity(tid, sizeof before, &before) != 0)
+        if (::sched_getaffinity(t.tid, sizeof before, &before) != 0)
             continue;
-        if (::sched_setaffinity(tid, sizeof eff, &eff) == 0)
-            out.masks[tid] = before;
+        if (::sched_setaffinity(t.tid, sizeof eff, &eff) == 0 && p.stillHas(t))
+            out.masks[t.tid] = before;
     }
     out.pinned = !out.masks.empty();
 }
 
-bool LinuxActions::restore(const ProcRef& p, Slowed& s, ThrottleResult& result)
+bool LinuxActions::restore(const CheckedProcess& p, Slowed& s, ThrottleResult& result)
 {
     bool ok = true;
-    const auto tids = listInts(o_.root.proc(std::to_string(p.pid) + "/task"));
+    const auto threads = p.threads();
     switch (s.how) {
     case Slowed::How::scope:
         if (slowedUnits_.count(s.unit)) {
@@ -222,30 +239,31 @@ bool LinuxActions::restore(const ProcRef& p, Slowed& s, ThrottleResult& result)
         break;
     case Slowed::How::autogroup:
         if (auto it = autogroups_.find(s.autogroup); it != autogroups_.end()) {
-            if (writeText(o_.root.proc(std::to_string(p.pid) + "/autogroup"), std::to_string(it->second)))
+            AutogroupFile file(p, O_WRONLY);
+            if (file.fd >= 0 && writeAll(file.fd, std::to_string(it->second)))
                 autogroups_.erase(it);
             else
                 ok = false;
         }
         break;
     case Slowed::How::threads:
-        for (int tid : tids) {
-            auto it = s.threads.find(tid);
+        for (const auto& t : threads) {
+            auto it = s.threads.find(t.tid);
             auto [nice, io] = it != s.threads.end() ? it->second : std::pair{s.nice, s.ioprio};
-            if (::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) != 0 && errno == EPERM)
+            if (::setpriority(PRIO_PROCESS, static_cast<id_t>(t.tid), nice) != 0 && errno == EPERM)
                 ok = false;
             if (io >= 0)
-                ioprioSet(tid, io);
+                ioprioSet(t.tid, io);
         }
         if (!ok)
             result.note = kStillSlow;
         break;
     }
     if (s.pinned) {
-        for (int tid : tids) {
-            auto it = s.masks.find(tid);
+        for (const auto& t : threads) {
+            auto it = s.masks.find(t.tid);
             const cpu_set_t& m = it != s.masks.end() ? it->second : s.mask;
-            ::sched_setaffinity(tid, sizeof m, &m);
+            ::sched_setaffinity(t.tid, sizeof m, &m);
         }
         s.pinned = false;
     }
@@ -264,24 +282,28 @@ ThrottleResult LinuxActions::throttle(const std::vector<ProcRef>& procs, bool on
             auto it = slowed_.find(key);
             if (it == slowed_.end())
                 continue; // never slowed by us: nothing to undo
-            if (!stillSame(p)) {
+            auto proc = ours(p);
+            if (!proc) {
                 slowed_.erase(it); // gone; nothing left to restore
                 continue;
             }
-            if (restore(p, *it->second, result))
+            if (restore(*proc, *it->second, result))
                 slowed_.erase(it);
             else
                 result.done = false;
             continue;
         }
-        if (slowed_.count(key) || p.pid <= 1 || p.pid == o_.self || p.uid != uid_ || !stillSame(p))
+        if (slowed_.count(key))
+            continue;
+        auto proc = ours(p);
+        if (!proc)
             continue;
         auto s = std::make_shared<Slowed>();
-        if (!slowScope(p, members, *s) && !slowAutogroup(p, members, *s) && !slowThreads(p, *s, result)) {
+        if (!slowScope(*proc, members, *s) && !slowAutogroup(*proc, members, *s) && !slowThreads(*proc, *s, result)) {
             result.done = false;
             continue;
         }
-        pinToEfficiency(p, *s);
+        pinToEfficiency(*proc, *s);
         slowed_[key] = s;
     }
     if (on && !result.undoable)

@@ -1,5 +1,6 @@
 #include "platform/linux/procfs_source.h"
 
+#include "platform/linux/boot_ticks.h"
 #include "platform/text_file.h"
 #include "processes/pid_stat.h"
 #include "processes/text_case.h"
@@ -85,6 +86,7 @@ bool ProcfsSource::readable(const SystemRoot& root)
 ProcfsSource::Pass ProcfsSource::readPass()
 {
     Pass pass;
+    pass.seen = bootTicks(); // before any process is read
     pass.wall = o_.now();
     pass.boot = o_.bootNow();
     std::string buf;
@@ -135,6 +137,7 @@ ProcfsSource::Pass ProcfsSource::readPass()
         s.path = validUtf8(path);
         s.start = st->starttime;
         s.startExact = true;
+        s.seen = pass.seen;
         pass.rows.push_back(std::move(s));
         pass.ticks.push_back(st->utime + st->stime);
         return true;

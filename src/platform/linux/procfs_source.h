@@ -41,6 +41,7 @@ private:
     struct Pass {
         double wall = 0;
         double boot = 0;
+        std::uint64_t seen = 0; // ProcRef::seen of every row
         std::vector<ProcSample> rows;
         std::vector<std::uint64_t> ticks; // parallel to rows
     };

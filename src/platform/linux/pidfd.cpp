@@ -1,0 +1,52 @@
+#include "platform/linux/pidfd.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace tarvolo {
+
+namespace {
+// Linux 6.9's flag for a thread handle; older headers lack the name.
+constexpr unsigned kPidfdThread = O_EXCL;
+
+int pidfdOpen(std::int32_t pid, unsigned flags) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, flags)); }
+} // namespace
+
+Pidfd Pidfd::process(std::int32_t pid) { return Pidfd(pid > 0 ? pidfdOpen(pid, 0) : (errno = ESRCH, -1)); }
+
+Pidfd Pidfd::thread(std::int32_t tid) { return Pidfd(tid > 0 ? pidfdOpen(tid, kPidfdThread) : (errno = ESRCH, -1)); }
+
+Pidfd& Pidfd::operator=(Pidfd&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+Pidfd::~Pidfd()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool Pidfd::alive() const
+{
+    // Signal 0 only checks: EPERM (another user's process) still means it exists.
+    const int e = signal(0);
+    return e == 0 || e == EPERM;
+}
+
+int Pidfd::signal(int sig) const
+{
+    if (fd_ < 0)
+        return EBADF;
+    return ::syscall(SYS_pidfd_send_signal, fd_, sig, nullptr, 0) == 0 ? 0 : errno;
+}
+
+} // namespace tarvolo
