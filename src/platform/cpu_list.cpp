@@ -23,7 +23,9 @@ bool number(std::string_view s, int& out)
 std::optional<std::vector<int>> parseCpuList(std::string_view text)
 {
     text = trim(text);
-    std::vector<int> cpus;
+    // Ranges first, expanded once merged: a list that names the same wide range many times
+    // costs no more than naming it once.
+    std::vector<std::pair<int, int>> ranges;
     while (!text.empty()) {
         auto comma = text.find(',');
         std::string_view item = trim(text.substr(0, comma));
@@ -37,11 +39,14 @@ std::optional<std::vector<int>> parseCpuList(std::string_view text)
         } else if (!number(item.substr(0, dash), lo) || !number(item.substr(dash + 1), hi) || hi < lo) {
             return std::nullopt;
         }
-        for (int c = lo; c <= hi; ++c)
-            cpus.push_back(c);
+        ranges.emplace_back(lo, hi);
     }
-    std::sort(cpus.begin(), cpus.end());
-    cpus.erase(std::unique(cpus.begin(), cpus.end()), cpus.end());
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<int> cpus;
+    int next = 0; // the first processor not yet listed
+    for (auto [lo, hi] : ranges)
+        for (int c = std::max(lo, next); c <= hi; ++c, next = c)
+            cpus.push_back(c);
     return cpus;
 }
 

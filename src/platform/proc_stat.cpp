@@ -1,5 +1,6 @@
 #include "platform/proc_stat.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tarvolo {
@@ -20,6 +21,21 @@ bool field(const char*& p, const char* end, std::uint64_t& out)
     return true;
 }
 
+// The kernel lists each processor once, in ascending order; a list that names one twice is not
+// its own (two bars for one processor), and fails like any other malformed list.
+bool eachOnce(const std::vector<CpuTicks>& cpus)
+{
+    auto ascending = [](const CpuTicks& a, const CpuTicks& b) { return a.cpu < b.cpu; };
+    if (std::adjacent_find(cpus.begin(), cpus.end(), [&](auto& a, auto& b) { return !ascending(a, b); }) == cpus.end())
+        return true;
+    std::vector<int> ids;
+    ids.reserve(cpus.size());
+    for (const auto& c : cpus)
+        ids.push_back(c.cpu);
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+}
+
 } // namespace
 
 bool parseProcStat(std::string_view text, std::vector<CpuTicks>& out)
@@ -35,7 +51,7 @@ bool parseProcStat(std::string_view text, std::vector<CpuTicks>& out)
         bool complete = eol < end; // a line cut off by a short read has no newline
         p = eol < end ? eol + 1 : end;
         if (line.size() < 3 || line.compare(0, 3, "cpu") != 0)
-            return !out.empty();
+            break;
         if (line.size() > 3 && line[3] == ' ')
             continue; // the aggregate "cpu " line
         const char* q = line.data() + 3;
@@ -61,7 +77,7 @@ bool parseProcStat(std::string_view text, std::vector<CpuTicks>& out)
         t.idle = f[3] + f[4];
         out.push_back({static_cast<int>(n), t});
     }
-    return !out.empty();
+    return !out.empty() && eachOnce(out);
 }
 
 std::optional<std::vector<CpuTicks>> parseProcStat(std::string_view text)

@@ -1,6 +1,8 @@
 #include "platform/sys.h"
 
 #include "platform/clusters.h"
+#include "platform/cpuinfo.h"
+#include "platform/loadavg.h"
 #include "platform/meminfo.h"
 #include "platform/text_file.h"
 
@@ -20,21 +22,7 @@ std::optional<std::string> deviceTreeModel(const SystemRoot& root)
 std::optional<std::string> cpuinfoModel(const SystemRoot& root)
 {
     auto text = readText(root.proc("cpuinfo"), 4 << 20);
-    if (!text)
-        return std::nullopt;
-    std::string_view v = *text;
-    while (!v.empty()) {
-        auto eol = v.find('\n');
-        std::string_view line = v.substr(0, eol);
-        v = eol == std::string_view::npos ? std::string_view() : v.substr(eol + 1);
-        auto colon = line.find(':');
-        if (colon == std::string_view::npos || trim(line.substr(0, colon)) != "model name")
-            continue;
-        auto name = trim(line.substr(colon + 1));
-        if (!name.empty())
-            return std::string(name);
-    }
-    return std::nullopt;
+    return text ? cpuinfoModelName(*text) : std::nullopt;
 }
 
 MemInfo meminfo(const SystemRoot& root)
@@ -111,23 +99,8 @@ std::pair<double, double> memory(const SystemRoot& root) { return {usedMemory(ro
 
 std::array<double, 3> loadAvg(const SystemRoot& root)
 {
-    std::array<double, 3> out{0, 0, 0};
     auto line = readLine(root.proc("loadavg"));
-    if (!line)
-        return out;
-    const char* p = line->data();
-    const char* end = p + line->size();
-    for (auto& v : out) {
-        while (p < end && *p == ' ')
-            ++p;
-        auto [q, ec] = std::from_chars(p, end, v);
-        if (ec != std::errc() || !(v >= 0) || v > 1e9) {
-            v = 0;
-            break;
-        }
-        p = q;
-    }
-    return out;
+    return line ? parseLoadAvg(*line) : std::array<double, 3>{0, 0, 0};
 }
 
 double swapUsed(const SystemRoot& root)

@@ -41,24 +41,26 @@ Thermal thermalState(const std::vector<ThermalSensor>& sensors)
     return worst;
 }
 
-namespace {
-
-namespace fs = std::filesystem;
-
-// Millidegrees in a sysfs file to degrees; nullopt for unreadable or implausible values.
-std::optional<double> celsius(const std::string& path)
+std::optional<double> parseMillidegrees(std::string_view line)
 {
-    auto line = readLine(path);
-    if (!line)
-        return std::nullopt;
     long v = 0;
-    auto [p, ec] = std::from_chars(line->data(), line->data() + line->size(), v);
-    if (ec != std::errc() || p != line->data() + line->size())
+    auto [p, ec] = std::from_chars(line.data(), line.data() + line.size(), v);
+    if (line.empty() || ec != std::errc() || p != line.data() + line.size())
         return std::nullopt;
     double c = static_cast<double>(v) / 1000.0;
     if (c <= 0 || c > 200)
         return std::nullopt;
     return c;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<double> celsius(const std::string& path)
+{
+    auto line = readLine(path);
+    return line ? parseMillidegrees(*line) : std::nullopt;
 }
 
 std::string lower(std::string s)

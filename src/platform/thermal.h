@@ -28,6 +28,10 @@ struct ThermalSensor {
 // The machine's state is the worst state over its sensors.
 Thermal thermalState(const std::vector<ThermalSensor>& sensors);
 
+// A sysfs temperature ("45000" millidegrees) in degrees; nothing for anything but a whole
+// number, or for a value no sensor reports (at or below 0 °C, above 200 °C).
+std::optional<double> parseMillidegrees(std::string_view line);
+
 // CPU-related thermal zones (with their trip points) and hwmon chips (temp*_input against
 // temp*_max / temp*_crit). Sensors that fail to read (EIO, garbage, absurd values) are left out.
 std::vector<ThermalSensor> readThermalSensors(const SystemRoot& root);

@@ -60,6 +60,7 @@ TEST_F(Installed, TreeHoldsExactlyTheProgramsFiles)
 {
     const std::set<std::string> expected = {
         "bin/tarvolo",
+        "libexec/tarvolo/tarvolo-terminate",
         "share/applications/" + appId + ".desktop",
         "share/metainfo/" + appId + ".metainfo.xml",
         "share/icons/hicolor/scalable/apps/" + appId + ".svg",

@@ -29,9 +29,18 @@ TEST(ProcStat, RejectsTruncatedAndMalformedText)
         "cpu0 a b c d\n",                     // garbage
         "cpuX 1 2 3 4\n",                     // no processor number
         "cpu99999999999 1 2 3 4\n",           // absurd processor number
+        "cpu0 1 2 3 4\ncpu1 1 2 3 4\ncpu0 5 6 7 8\n", // a processor named twice
+        "cpu3 1 2 3 4\ncpu1 1 2 3 4\ncpu3 1 2 3 4\n",
     };
     for (const char* text : bad)
         EXPECT_FALSE(parseProcStat(text)) << text;
+}
+
+TEST(ProcStat, ProcessorsOutOfOrderAreNotDuplicates)
+{
+    auto lines = parseProcStat("cpu2 1 2 3 4\ncpu0 1 2 3 4\n");
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->size(), 2u);
 }
 
 TEST(ProcStat, OldKernelsWithFourFieldsStillParse)
