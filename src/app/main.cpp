@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QCoreApplication>
 #include <QDir>
 
@@ -47,8 +48,11 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvolo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
-    // The window maps to its installed desktop entry (X11 and Wayland app id).
+    // The window maps to its installed desktop entry (X11 and Wayland app id) and carries the
+    // installed icon (X11 taskbars read it from the window).
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVOLO_APP_ID));
+    if (cl.needsDisplay())
+        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TARVOLO_APP_ID)));
     // One window per session on the live machine: a second launch raises the first. A captured
     // --root is another machine and gets a window of its own.
     tarvolo::SingleInstance instance(QStringLiteral(TARVOLO_APP_ID));
