@@ -10,6 +10,7 @@
 #include "diagnosis/relief.h"
 #include "diagnosis/wording.h"
 #include "monitor/level.h"
+#include "processes/cluster_wording.h"
 #include "platform/sys.h"
 
 #include <QJsonArray>
@@ -184,14 +185,12 @@ QJsonObject diagnosisJson(const Reading& r)
     return o;
 }
 
-// Core labels as the window numbers its bars: E1.. for the efficiency cluster, P1.. after it.
+// Core labels as the window numbers its bars.
 std::vector<std::string> labels(std::size_t n, int eCount)
 {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < n; ++i) {
-        int k = static_cast<int>(i);
-        out.push_back(k < eCount ? "E" + std::to_string(k + 1) : "P" + std::to_string(k - eCount + 1));
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(coreLabel(static_cast<int>(i), eCount));
     return out;
 }
 

@@ -64,7 +64,8 @@ constexpr NamedColor color(Level l)
     return NamedColor::red;
 }
 
-// Shown under the gauge; the idle text names the desktop, so it comes from the wording profile.
-std::string_view meaning(Level l);
+// Shown under the gauge. Most of these speak of the core clusters, so they depend on the machine's
+// efficiency processors (`eCount`) and come from the wording profile.
+std::string_view meaning(Level l, int eCount);
 
 } // namespace tarvolo

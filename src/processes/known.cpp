@@ -1,5 +1,6 @@
 #include "processes/known.h"
 
+#include "processes/cluster_wording.h"
 #include "processes/platform_profile.h"
 #include "processes/text_case.h"
 
@@ -43,7 +44,8 @@ Known fallback(std::string_view name, std::string_view path)
     if (k.kind == Kind::yourApp) {
         k.why = "An app you installed. It's using CPU because it's doing work, whether that's visible to you or "
                 "in the background.";
-        k.fix = "If you're not using it, quit it. If you need it, Slow down moves it to the efficiency cores.";
+        // The catalogue knows no machine: the Linux sentence holds with or without efficiency cores.
+        k.fix = std::string(clusterWording(ClusterWording::appFallbackFix, 0));
     } else if (k.kind == Kind::macOS) {
         k.why = std::string(wording(Wording::fallbackSystemWhy));
         k.fix = "Usually leave it alone. If it stays busy for a long time, a reboot clears it.";

@@ -17,11 +17,6 @@ struct Row {
 
 // One row per text: the wording first written and the same sentence about Linux.
 constexpr Row rows[] = {
-    {Wording::levelIdleMeaning,
-     "The CPU is mostly asleep. Efficiency cores handle background chores; performance cores are parked to save "
-     "battery. This is where your Mac spends most of its life.",
-     "The CPU is mostly asleep. Efficiency cores handle background chores; performance cores are parked to save "
-     "battery. This is where your computer spends most of its life."},
     {Wording::kindMacOSLabel, "macOS service", "Linux service"},
     {Wording::kindCoreLabel, "Core macOS", "Core Linux"},
     {Wording::kindMacOSPhrase, "macOS background services", "Linux background services"},
@@ -45,11 +40,6 @@ constexpr Row rows[] = {
     {Wording::securityFindingEnd, " directly, and its file and web scanning adds work for trustd and Spotlight too.",
      " directly, and its file and web scanning adds work for the file indexer too."},
     {Wording::headlineStart, "Your Mac is ", "Your computer is "},
-    {Wording::insightPerformanceEnd, " busy). macOS moved this work to the fast cores because it's foreground/urgent.",
-     " busy). Linux moved this work to the fast cores because it's foreground/urgent."},
-    {Wording::insightEfficiencyEnd,
-     " busy) while the performance cores rest \u2014 that's macOS saving power on background tasks.",
-     " busy) while the performance cores rest \u2014 that's Linux saving power on background tasks."},
     {Wording::reliefServiceReasonStart, "macOS service using ", "Linux service using "},
     {Wording::stuckRestartMessage,
      "These are macOS background services that look stuck. Restarting them is safe: launchd relaunches them right "
@@ -62,9 +52,6 @@ constexpr Row rows[] = {
      "Ask me automatically when my computer stays under heavy load"},
     {Wording::healthCaption, "How well this Mac is coping right now.", "How well this computer is coping right now."},
     {Wording::gpuScoreTitle, "GPU (Metal)", "GPU (OpenCL)"},
-    {Wording::stressIdleNote,
-     "Low load = 1 background thread (macOS sends it to an E-core). Max load = one busy thread per core.",
-     "Low load = 1 background thread (Linux sends it to an E-core). Max load = one busy thread per core."},
     {Wording::fallbackSystemWhy, "A built-in macOS background process. Short bursts are normal housekeeping.",
      "A built-in Linux background process. Short bursts are normal housekeeping."},
     {Wording::fallbackOtherFix,

@@ -10,10 +10,10 @@ namespace tarvolo {
 // the wording the texts were first written in.
 enum class Platform { desktopLinux, macOS };
 
-// Every user-facing text that names the platform. A text with "Start"/"End" in its id is the fixed
+// Every user-facing text that names the platform (those about the core clusters are in
+// cluster_wording.h). A text with "Start"/"End" in its id is the fixed
 // part before/after a value the caller inserts; the comment shows where the value goes.
 enum class Wording {
-    levelIdleMeaning,        // meaning(Level::idle)
     kindMacOSLabel,          // label(Kind::macOS)
     kindCoreLabel,           // label(Kind::core)
     kindMacOSPhrase,         // headline phrase for Kind::macOS and Kind::core
@@ -28,8 +28,6 @@ enum class Wording {
     kernelGroupKey,          // the group key of the kernel's own work ("<key> is at " in the findings)
     securityFindingEnd,      // key + " is using " + share + this
     headlineStart,           // + level name + " (" + pct + ")..."
-    insightPerformanceEnd,   // "The performance cores are doing the heavy lifting (" + pct + this
-    insightEfficiencyEnd,    // "Work is running on the efficiency cores (" + pct + this
     reliefServiceReasonStart, // + coreText + ". It's safe to restart: it relaunches clean."
     stuckRestartMessage,     // diagnosis card, restart confirmation message
     reliefTitle,             // relief sheet title, and its title below heavy load
@@ -37,7 +35,6 @@ enum class Wording {
     reliefAutoAsk,           // relief sheet toggle
     healthCaption,           // score card, under "System health: "
     gpuScoreTitle,           // score card, GPU bar title
-    stressIdleNote,          // stress card, while no load runs
     fallbackSystemWhy,       // catalogue fallback, built-in system process
     fallbackOtherFix,        // catalogue fallback, anything else
 };

@@ -28,15 +28,9 @@ TEST(Insight, Rules)
         {0.85, 0.85,
          "Both clusters are saturated \u2014 this is the chip's true maximum. Expect the fan and higher temps if it "
          "continues."},
-        {0.85, 0.8,
-         "The performance cores are doing the heavy lifting (85% busy). Linux moved this work to the fast cores "
-         "because it's foreground/urgent."},
-        {0.61, 0.0,
-         "The performance cores are doing the heavy lifting (61% busy). Linux moved this work to the fast cores "
-         "because it's foreground/urgent."},
-        {0.15, 0.6,
-         "Work is running on the efficiency cores (60% busy) while the performance cores rest \u2014 that's Linux "
-         "saving power on background tasks."},
+        {0.85, 0.8, "The performance cores are doing the heavy lifting (85% busy)."},
+        {0.61, 0.0, "The performance cores are doing the heavy lifting (61% busy)."},
+        {0.15, 0.6, "Work is running on the efficiency cores (60% busy) while the performance cores rest."},
         {0.2, 0.6, "Load is spread across clusters: performance 20%, efficiency 60%."},
         {0.05, 0.15,
          "Performance cores are parked and efficiency cores are nearly idle. This is the lowest-power state the CPU "
@@ -50,15 +44,15 @@ TEST(Insight, Rules)
 
 TEST(Insight, MeasuringBeforeTheFirstTick) { EXPECT_EQ(insight(MonitorState{}), "Measuring\u2026"); }
 
-TEST(Insight, WithoutClustersEveryCoreIsAPerformanceCore)
+TEST(Insight, WithoutClustersTheSentencesSpeakOfOneKindOfCore)
 {
     MonitorState s;
     s.cores = {0.05, 0.05};
-    EXPECT_EQ(insight(s), "Performance cores are parked and efficiency cores are nearly idle. This is the "
-                          "lowest-power state the CPU can be in while awake.");
+    EXPECT_EQ(insight(s), "The cores are nearly idle. This is the lowest-power state the CPU can be in while awake.");
     s.cores = {0.7, 0.7};
-    EXPECT_EQ(insight(s), "The performance cores are doing the heavy lifting (70% busy). Linux moved this work to the "
-                          "fast cores because it's foreground/urgent.");
+    EXPECT_EQ(insight(s), "The cores are doing the heavy lifting (70% busy).");
+    s.cores = {0.2, 0.4};
+    EXPECT_EQ(insight(s), "The cores are 30% busy on average, with room to spare.");
 }
 
 TEST(Insight, OriginalWording)

@@ -27,7 +27,7 @@ TEST(Level, CasesNamesAndColours)
     EXPECT_EQ(name(Level::maxed), "Maxed out");
     EXPECT_EQ(color(Level::idle), NamedColor::teal);
     EXPECT_EQ(color(Level::moderate), NamedColor::yellow);
-    EXPECT_EQ(meaning(Level::light),
+    EXPECT_EQ(meaning(Level::light, 4),
               "Everyday work \u2014 browsing, chat, music, typing. Usually only the efficiency cores and the odd "
               "performance-core burst. Battery life is excellent here.");
 }

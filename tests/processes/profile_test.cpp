@@ -75,9 +75,8 @@ TEST(PlatformProfile, KeepsTheOriginalWordingAndItsLinuxSentence)
         {Wording::gpuScoreTitle, "GPU (Metal)", "GPU (OpenCL)"},
         {Wording::kernelGroupKey, "kernel_task", "Linux kernel"},
         {Wording::kindMacOSLabel, "macOS service", "Linux service"},
-        {Wording::insightEfficiencyEnd,
-         " busy) while the performance cores rest \u2014 that's macOS saving power on background tasks.",
-         " busy) while the performance cores rest \u2014 that's Linux saving power on background tasks."},
+        {Wording::stuckFindingEnd, ". It looks stuck. Restarting it is safe: macOS relaunches it immediately.",
+         ". It looks stuck. Restarting it is safe: Linux relaunches it immediately."},
         {Wording::reduceHelp, "Pick browsers, idle apps and stuck services to close in one go (\u21E7\u2318R)",
          "Pick browsers, idle apps and stuck services to close in one go (Ctrl+Shift+R)"},
     };

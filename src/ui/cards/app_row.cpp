@@ -177,7 +177,6 @@ QWidget* AppRow::actionRow()
     restart_ = new SymbolButton("arrow.triangle.2.circlepath", QStringLiteral("Restart service"), actions_);
     row->addWidget(restart_);
     throttle_ = new SymbolButton("tortoise", qs(AppRowText::throttleButton(false)), actions_);
-    throttle_->setToolTip(qs(AppRowText::throttleHelp()));
     row->addWidget(throttle_);
     quit_ = new SymbolButton("xmark.circle", QStringLiteral("Quit"), actions_);
     row->addWidget(quit_);
@@ -235,6 +234,7 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     showIf(throttle_, a.throttle);
     throttle_->setText(qs(AppRowText::throttleButton(view.slowed)));
     throttle_->setSymbol(AppRowText::throttleSymbol(view.slowed));
+    throttle_->setToolTip(qs(AppRowText::throttleHelp(view.eCount)));
     showIf(quit_, a.quit);
     showIf(forceQuit_, a.quit);
     showIf(systemNote_, a.systemNote);

@@ -40,6 +40,7 @@ public:
         bool slowed = false;
         std::string slowNote; // why a slow-down cannot simply be taken back; empty when it can
         bool readOnly = false; // a captured tree's processes: the action buttons are off
+        int eCount = 0;        // the machine's efficiency processors: what slowing down does
     };
 
     explicit AppRow(const AppGroup& group, QWidget* parent = nullptr);

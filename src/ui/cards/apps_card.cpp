@@ -81,6 +81,7 @@ void AppsCard::refresh()
         view.hotSeconds = m_.busyFor(g);
         view.slowed = s.throttled.count(g.key) > 0;
         view.readOnly = m_.readOnly();
+        view.eCount = s.eCount;
         if (auto note = s.throttleNotes.find(g.key); note != s.throttleNotes.end())
             view.slowNote = note->second;
         row->setGroup(g, view);

@@ -1,6 +1,8 @@
 #include "ui/cards/cores_card.h"
 
 #include "monitor/monitor.h"
+#include "processes/cluster_wording.h"
+#include "ui/text/qt_text.h"
 #include "ui/values/core_bar.h"
 #include "ui/controls/flow_layout.h"
 #include "ui/controls/tone_label.h"
@@ -11,13 +13,12 @@
 namespace tarvolo {
 
 namespace {
-QVBoxLayout* column(const QString& caption, NamedColor tint, FlowLayout* bars, QWidget* parent)
+QVBoxLayout* column(ToneLabel* caption, FlowLayout* bars)
 {
     auto* col = new QVBoxLayout;
     col->setSpacing(Theme::px(6));
-    auto* label = new ToneLabel(caption, tint, parent);
-    label->setFont(Theme::font(Theme::Font::caption));
-    col->addWidget(label);
+    caption->setFont(Theme::font(Theme::Font::caption));
+    col->addWidget(caption);
     col->addLayout(bars);
     col->addStretch(1);
     return col;
@@ -26,15 +27,22 @@ QVBoxLayout* column(const QString& caption, NamedColor tint, FlowLayout* bars, Q
 
 CoresCard::CoresCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Every core"), parent), m_(m)
 {
+    const int eCount = m_.state().eCount;
+    // Where every core is of one kind there is one column, in a colour of its own.
+    oneKind_ = oneKindOfCore(eCount);
     auto* row = new QHBoxLayout;
     row->setSpacing(Theme::px(24));
-    effRow_ = new FlowLayout(10);
-    perfRow_ = new FlowLayout(10);
     // The efficiency column keeps its caption's width; the performance column takes the rest
     // and wraps its bars when they do not fit.
-    row->addLayout(column(QStringLiteral("Efficiency (E) \u2014 slow, sips power"), NamedColor::teal, effRow_, this));
-    row->addLayout(
-        column(QStringLiteral("Performance (P) \u2014 fast, power hungry"), NamedColor::pink, perfRow_, this), 1);
+    if (!oneKind_) {
+        effCaption_ =
+            new ToneLabel(qs(clusterWording(ClusterWording::efficiencyCaption, eCount)), NamedColor::teal, this);
+        effRow_ = new FlowLayout(10);
+        row->addLayout(column(effCaption_, effRow_));
+    }
+    perfCaption_ = new ToneLabel(qs(clusterWording(ClusterWording::performanceCaption, eCount)), perfTint(), this);
+    perfRow_ = new FlowLayout(10);
+    row->addLayout(column(perfCaption_, perfRow_), 1);
     content()->addLayout(row);
     connect(&m_, &Monitor::sampled, this, &CoresCard::refresh);
     refresh();
@@ -48,15 +56,21 @@ void CoresCard::rebuild(int effCount, int perfCount)
         delete b;
     eff_.clear();
     perf_.clear();
+    const int eCount = m_.state().eCount;
     for (int i = 0; i < effCount; ++i) {
-        eff_.push_back(new CoreBar(QStringLiteral("E%1").arg(i + 1), NamedColor::teal, this));
+        eff_.push_back(new CoreBar(qs(coreLabel(i, eCount)), NamedColor::teal, this));
         effRow_->addWidget(eff_.back());
     }
     for (int i = 0; i < perfCount; ++i) {
-        perf_.push_back(new CoreBar(QStringLiteral("P%1").arg(i + 1), NamedColor::pink, this));
+        perf_.push_back(new CoreBar(qs(coreLabel(effCount + i, eCount)), perfTint(), this));
         perfRow_->addWidget(perf_.back());
     }
 }
+
+NamedColor CoresCard::perfTint() const { return oneKind_ ? NamedColor::blue : NamedColor::pink; }
+
+QString CoresCard::effCaption() const { return effCaption_ ? effCaption_->text() : QString(); }
+QString CoresCard::perfCaption() const { return perfCaption_->text(); }
 
 void CoresCard::refresh()
 {

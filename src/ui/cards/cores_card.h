@@ -1,4 +1,5 @@
 #pragma once
+#include "monitor/level.h"
 #include "ui/cards/card.h"
 
 #include <vector>
@@ -11,7 +12,8 @@ class FlowLayout;
 class Monitor;
 class ToneLabel;
 
-// "Every core": one bar per processor, efficiency cluster and performance cluster side by side.
+// "Every core": one bar per processor, efficiency cluster and performance cluster side by side,
+// or one column where the profile speaks of one kind of core.
 class CoresCard : public Card {
     Q_OBJECT
 public:
@@ -20,11 +22,17 @@ public:
 
     const std::vector<CoreBar*>& effBars() const { return eff_; }
     const std::vector<CoreBar*>& perfBars() const { return perf_; }
+    QString effCaption() const; // empty without an efficiency column
+    QString perfCaption() const;
 
 private:
     void rebuild(int effCount, int perfCount);
+    NamedColor perfTint() const;
     Monitor& m_;
-    FlowLayout* effRow_;
+    bool oneKind_ = false;
+    ToneLabel* effCaption_ = nullptr; // none where every core is of one kind
+    ToneLabel* perfCaption_;
+    FlowLayout* effRow_ = nullptr; // none where every core is of one kind
     FlowLayout* perfRow_;
     std::vector<CoreBar*> eff_;
     std::vector<CoreBar*> perf_;

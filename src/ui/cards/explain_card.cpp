@@ -61,7 +61,8 @@ ExplainCard::ExplainCard(Monitor& m, const std::string& chip, int processors, QW
 {
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(Theme::px(14));
-    boxes->addWidget(compare(QStringLiteral("Low usage"), "leaf", NamedColor::teal, list(StressText::lowUsage()), this),
+    boxes->addWidget(compare(QStringLiteral("Low usage"), "leaf", NamedColor::teal,
+                             list(StressText::lowUsage(m_.state().eCount)), this),
                      1, Qt::AlignTop);
     content()->addLayout(boxes);
     footer_ = new ToneLabel(qs(StressText::explainFooter), Theme::Style::secondary, this);

@@ -1,6 +1,7 @@
 #include "ui/cards/history_card.h"
 
 #include "monitor/monitor.h"
+#include "processes/cluster_wording.h"
 #include "ui/values/history_chart_view.h"
 #include "ui/text/history_points.h"
 
@@ -11,6 +12,7 @@ namespace tarvolo {
 HistoryCard::HistoryCard(Monitor& m, QWidget* parent) : Card(QString(), parent), m_(m)
 {
     chart_ = new HistoryChartView(this);
+    chart_->setSeriesCount(oneKindOfCore(m_.state().eCount) ? 1 : 3);
     content()->addWidget(chart_);
     connect(&m_, &Monitor::sampled, this, &HistoryCard::refresh);
     connect(&m_, &Monitor::intervalChanged, this, &HistoryCard::refresh);

@@ -47,7 +47,7 @@ void RightNowCard::refresh()
 {
     double now = m_.now();
     gauge_->setValue(now);
-    meaning_->setTextIfChanged(qs(meaning(levelOf(now))));
+    meaning_->setTextIfChanged(qs(meaning(levelOf(now), m_.state().eCount)));
     QString insight = insightOf_ ? insightOf_() : QString();
     insight_->label()->setTextIfChanged(insight);
     divider_->setVisible(!insight.isEmpty());

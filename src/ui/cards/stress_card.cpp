@@ -54,7 +54,7 @@ StressCard::StressCard(Monitor& m, QWidget* parent) : Card(qs(StressText::stress
 
     running_ = new IconLabel("bolt.fill", QString(), NamedColor::orange, Theme::font(Theme::Font::caption), this);
     content()->addWidget(running_);
-    idle_ = new ToneLabel(qs(StressText::idleNote()), Theme::Style::secondary, this);
+    idle_ = new ToneLabel(qs(StressText::idleNote(m_.state().eCount)), Theme::Style::secondary, this);
     idle_->setFont(Theme::font(Theme::Font::caption));
     idle_->setWordWrap(true);
     content()->addWidget(idle_);

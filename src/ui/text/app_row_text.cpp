@@ -1,6 +1,7 @@
 #include "ui/text/app_row_text.h"
 
 #include "diagnosis/wording.h"
+#include "processes/cluster_wording.h"
 #include "processes/platform_profile.h"
 
 #include <algorithm>
@@ -106,11 +107,7 @@ Actions actions(const AppGroup& g, const Known& info)
 std::string throttleButton(bool slowed) { return slowed ? "Restore speed" : "Slow down"; }
 std::string throttleSymbol(bool slowed) { return slowed ? "hare" : "tortoise"; }
 
-std::string throttleHelp()
-{
-    return "Moves it to the efficiency cores at the lowest priority. It keeps working, just more slowly and using "
-           "less power.";
-}
+std::string throttleHelp(int eCount) { return std::string(clusterWording(ClusterWording::slowDownHelp, eCount)); }
 
 std::string systemNote() { return "Runs as a system process, so it can't be changed from here."; }
 

@@ -54,7 +54,7 @@ Actions actions(const AppGroup& g, const Known& info);
 
 std::string throttleButton(bool slowed);
 std::string throttleSymbol(bool slowed);
-std::string throttleHelp();
+std::string throttleHelp(int eCount); // what slowing down does on this machine
 std::string systemNote();
 // Under a captured tree (--root): the processes are only shown.
 std::string readOnlyNote();

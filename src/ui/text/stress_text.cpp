@@ -1,6 +1,6 @@
 #include "ui/text/stress_text.h"
 
-#include "processes/platform_profile.h"
+#include "processes/cluster_wording.h"
 
 #include <algorithm>
 
@@ -13,24 +13,23 @@ std::optional<std::string> runningLine(const std::optional<std::string>& mode, i
     return *mode + " \u2014 " + std::to_string(left) + "s left";
 }
 
-std::string idleNote() { return std::string(wording(Wording::stressIdleNote)); }
+std::string idleNote(int eCount) { return std::string(clusterWording(ClusterWording::stressIdleNote, eCount)); }
 
 std::string explainTitle(const std::string& chip) { return "Low usage vs max usage on this " + chip; }
 
-std::array<std::string, 4> lowUsage()
+std::array<std::string, 4> lowUsage(int eCount)
 {
-    return {"Efficiency cores do the work at a fraction of the power.",
-            "Performance cores sleep \u2014 the chip may draw well under 1 W.",
-            "Fan stays off, battery lasts all day.", "Apps respond instantly because nothing is waiting."};
+    auto say = [eCount](ClusterWording w) { return std::string(clusterWording(w, eCount)); };
+    return {say(ClusterWording::lowUsageWork), say(ClusterWording::lowUsagePower), say(ClusterWording::lowUsageFan),
+            "Apps respond instantly because nothing is waiting."};
 }
 
 std::array<std::string, 4> maxUsage(int pCount, int eCount, int processors)
 {
     if (pCount <= 0 && eCount <= 0)
         pCount = std::max(0, processors);
-    return {"All " + std::to_string(std::max(0, pCount)) +
-                " P-cores run at top clock (~3.2 GHz on M1), E-cores join in.",
-            "CPU power jumps to roughly 15\u201320 W; temps climb.",
+    return {fillIn(clusterWording(ClusterWording::maxUsageCores, eCount), std::to_string(std::max(0, pCount))),
+            std::string(clusterWording(ClusterWording::maxUsagePower, eCount)),
             "Fan ramps up; sustained load may slightly reduce clocks (thermal throttling).",
             "New tasks queue behind busy ones \u2014 the UI can stutter."};
 }

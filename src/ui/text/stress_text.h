@@ -14,14 +14,14 @@ inline constexpr std::string_view stressIntro =
 
 // "Max load: all 8 cores — 14s left" while a load runs; nothing otherwise.
 std::optional<std::string> runningLine(const std::optional<std::string>& mode, int left);
-// The grey line while no load runs.
-std::string idleNote();
+// The grey line while no load runs, on a machine with `eCount` efficiency processors.
+std::string idleNote(int eCount);
 
 // "Low usage vs max usage on this " + the processor's name.
 std::string explainTitle(const std::string& chip);
-std::array<std::string, 4> lowUsage();
-// The first bullet names the performance cores; without a cluster split every processor counts
-// as one, as in the header.
+std::array<std::string, 4> lowUsage(int eCount);
+// The first bullet counts the performance cores; without a cluster split every processor counts,
+// as in the header.
 std::array<std::string, 4> maxUsage(int pCount, int eCount, int processors);
 std::string bullet(const std::string& item); // "• " + item
 

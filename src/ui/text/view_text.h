@@ -19,7 +19,7 @@ std::string thermalText(Thermal t);
 NamedColor thermalColor(Thermal t);
 
 // "<chip> · <p> performance + <e> efficiency cores · <GB> GB · <model>". Without a cluster split
-// every processor counts as a performance core, so the line never claims zero cores.
+// every processor counts, so the line never claims zero cores; on Linux it reads "<n> cores".
 std::string headerLine(const MachineInfo& m, int pCount, int eCount);
 
 // "11.3 / 16 GB" from (used, installed) bytes.

@@ -59,6 +59,16 @@ void HistoryChartView::setHistories(const std::vector<double>& total, const std:
     update();
 }
 
+void HistoryChartView::setSeriesCount(int count)
+{
+    count = std::clamp(count, 1, 3);
+    if (count == seriesCount_)
+        return;
+    seriesCount_ = count;
+    backgroundValid_ = false; // the legend lists what is drawn
+    update();
+}
+
 QRectF HistoryChartView::plotRect() const
 {
     // Room for the y labels on the left, the x labels and the legend below.
@@ -97,7 +107,7 @@ void HistoryChartView::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const double span = xMin_ < 0 ? -xMin_ : 1;
     p.setClipRect(plot.adjusted(-2, -2, 2, 2));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < seriesCount_; ++i) {
         const QPolygonF& s = series_[static_cast<std::size_t>(i)];
         if (s.isEmpty())
             continue;
@@ -160,11 +170,11 @@ void HistoryChartView::paintBackground(QPainter& p, const QRectF& plot) const
     p.setFont(legendFont);
     const int swatch = Theme::px(kSwatch), gap = Theme::px(4), between = Theme::px(14);
     int total = 0;
-    for (int i = 0; i < 3; ++i)
-        total += swatch + gap + fl.horizontalAdvance(seriesName(i)) + (i < 2 ? between : 0);
+    for (int i = 0; i < seriesCount_; ++i)
+        total += swatch + gap + fl.horizontalAdvance(seriesName(i)) + (i < seriesCount_ - 1 ? between : 0);
     double x = (width() - total) / 2.0;
     const double y = height() - fl.height() / 2.0 - 1;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < seriesCount_; ++i) {
         p.setPen(QPen(seriesColor(i, pal), 3 * Theme::scale(), Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(x, y), QPointF(x + swatch, y));
         x += swatch + gap;

@@ -8,7 +8,8 @@
 
 namespace tarvolo {
 
-// The load history drawn by hand: three lines (total, performance, efficiency) over dashed
+// The load history drawn by hand: three lines (total, performance, efficiency), or the total
+// alone where every core is of one kind, over dashed
 // rules at the level thresholds, fixed domains (-interval x 120 .. 0 s, 0 .. 100 %), axis marks
 // with grid lines, and a legend. The point buffers are kept and refilled on every tick.
 class HistoryChartView : public QWidget {
@@ -18,6 +19,10 @@ public:
 
     void setHistories(const std::vector<double>& total, const std::vector<double>& pHist,
                       const std::vector<double>& eHist, double interval);
+    // How many of the series are drawn and listed in the legend, in order: 3, or 1 for the total
+    // alone (the performance line would cover it and the efficiency line would lie flat at 0).
+    void setSeriesCount(int count);
+    int seriesCount() const { return seriesCount_; }
 
     // In chart units: x seconds relative to now, y percent.
     const QPolygonF& series(int i) const { return series_[static_cast<std::size_t>(i)]; }
@@ -41,6 +46,7 @@ private:
     bool backgroundValid_ = false;
     int xMin_ = -240;
     int xStride_ = 60;
+    int seriesCount_ = 3;
 };
 
 } // namespace tarvolo

@@ -179,6 +179,10 @@ TEST(AppsCard, SlowDownMarksTheRowAndSaysWhenItCannotBeUndone)
     r.publish({r.proc("/usr/bin/firefox", 30)});
     r.open("firefox");
     r.actions->slowAnswer = {true, false, "Stays slow until it restarts."};
+    // The rig's machine has efficiency cores, where slowing down also keeps the app on them.
+    EXPECT_EQ(r.row("firefox")->actionButton("Slow down")->toolTip(),
+              "Moves it to the efficiency cores at the lowest priority. It keeps working, just more slowly and using "
+              "less power.");
     QTest::mouseClick(r.row("firefox")->actionButton("Slow down"), Qt::LeftButton);
     ASSERT_EQ(r.actions->throttles.size(), 1u);
     EXPECT_TRUE(r.actions->throttles[0].on);

@@ -13,8 +13,9 @@ namespace {
 
 using MonitorRig = test::CardMonitorRig;
 
-const QString kIdle = QStringLiteral(
-    "Low load = 1 background thread (Linux sends it to an E-core). Max load = one busy thread per core.");
+// The rig's machine has one kind of core.
+const QString kIdle =
+    QStringLiteral("Low load = 1 background thread at the lowest priority. Max load = one busy thread per core.");
 
 TEST(StressCard, IdleShowsTwoButtonsAndTheNote)
 {
@@ -55,18 +56,24 @@ TEST(StressCard, MaxLoadCountsDownAndStops)
     rig.m().stopStress();
 }
 
-QStringList maxBullets(int cores)
+// The first bullet: "All 4 P-cores run at top clock, E-cores join in." on a hybrid.
+QStringList maxBullets(const QString& first)
 {
-    return {QStringLiteral("\u2022 All %1 P-cores run at top clock (~3.2 GHz on M1), E-cores join in.").arg(cores),
-            QStringLiteral("\u2022 CPU power jumps to roughly 15\u201320 W; temps climb."),
+    return {QStringLiteral("\u2022 ") + first, QStringLiteral("\u2022 CPU power jumps several-fold; temps climb."),
             QStringLiteral("\u2022 Fan ramps up; sustained load may slightly reduce clocks (thermal throttling)."),
             QStringLiteral("\u2022 New tasks queue behind busy ones \u2014 the UI can stutter.")};
 }
 
 const QStringList kLowBullets = {
     QStringLiteral("\u2022 Efficiency cores do the work at a fraction of the power."),
-    QStringLiteral("\u2022 Performance cores sleep \u2014 the chip may draw well under 1 W."),
+    QStringLiteral("\u2022 Performance cores sleep, so the chip draws little power."),
     QStringLiteral("\u2022 Fan stays off, battery lasts all day."),
+    QStringLiteral("\u2022 Apps respond instantly because nothing is waiting.")};
+
+const QStringList kLowBulletsOneKind = {
+    QStringLiteral("\u2022 One or two cores do the work in short bursts."),
+    QStringLiteral("\u2022 The other cores sleep, so the processor draws little power."),
+    QStringLiteral("\u2022 Fans stay quiet, and power use is at its lowest."),
     QStringLiteral("\u2022 Apps respond instantly because nothing is waiting.")};
 
 TEST(ExplainCard, TitleBulletsAndFooterWhole)
@@ -75,7 +82,7 @@ TEST(ExplainCard, TitleBulletsAndFooterWhole)
     rig.tick(0.1);
     ExplainCard card(rig.m(), "Intel(R) Core(TM) i7-1260P", 8);
     EXPECT_EQ(card.title(), QStringLiteral("Low usage vs max usage on this Intel(R) Core(TM) i7-1260P"));
-    EXPECT_EQ(card.bulletTexts(), kLowBullets + maxBullets(4));
+    EXPECT_EQ(card.bulletTexts(), kLowBullets + maxBullets(QStringLiteral("All 4 P-cores run at top clock, E-cores join in.")));
     EXPECT_EQ(card.footerText(),
               QStringLiteral("High usage isn't bad \u2014 it means you're getting the performance you paid for. It's "
                              "only a problem when it's sustained and you didn't ask for it (a runaway process). Use "
@@ -86,10 +93,10 @@ TEST(ExplainCard, WithoutAClusterSplitEveryProcessorCounts)
 {
     MonitorRig rig(0, 0);
     ExplainCard card(rig.m(), "?", 0);
-    EXPECT_EQ(card.bulletTexts(), kLowBullets + maxBullets(0)); // nothing known yet
+    EXPECT_EQ(card.bulletTexts(), kLowBulletsOneKind + maxBullets(QStringLiteral("All 0 cores run at top clock.")));
     rig.probes->steady.assign(6, 0.0);
     rig.tick(0.1);
-    EXPECT_EQ(card.bulletTexts(), kLowBullets + maxBullets(6));
+    EXPECT_EQ(card.bulletTexts(), kLowBulletsOneKind + maxBullets(QStringLiteral("All 6 cores run at top clock.")));
 }
 
 } // namespace

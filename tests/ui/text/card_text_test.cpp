@@ -141,9 +141,9 @@ TEST(StressText, RunningLineAndBullets)
     EXPECT_EQ(StressText::runningLine(std::nullopt, 0), std::nullopt);
     EXPECT_EQ(StressText::runningLine(std::string("Max load: all 8 cores"), 14),
               "Max load: all 8 cores \u2014 14s left");
-    EXPECT_EQ(StressText::maxUsage(0, 0, 0)[0], "All 0 P-cores run at top clock (~3.2 GHz on M1), E-cores join in.");
-    EXPECT_EQ(StressText::maxUsage(0, 0, 8)[0], "All 8 P-cores run at top clock (~3.2 GHz on M1), E-cores join in.");
-    EXPECT_EQ(StressText::maxUsage(4, 8, 12)[0], "All 4 P-cores run at top clock (~3.2 GHz on M1), E-cores join in.");
+    EXPECT_EQ(StressText::maxUsage(0, 0, 0)[0], "All 0 cores run at top clock.");
+    EXPECT_EQ(StressText::maxUsage(0, 0, 8)[0], "All 8 cores run at top clock.");
+    EXPECT_EQ(StressText::maxUsage(4, 8, 12)[0], "All 4 P-cores run at top clock, E-cores join in.");
     EXPECT_EQ(StressText::bullet("x"), "\u2022 x");
     EXPECT_EQ(StressText::explainTitle("?"), "Low usage vs max usage on this ?");
 }

@@ -2,6 +2,7 @@
 #include "ui/cards/cores_card.h"
 #include "ui/values/gauge_view.h"
 #include "ui/window/header_view.h"
+#include "processes/platform_profile.h"
 #include "ui/cards/history_card.h"
 #include "ui/values/history_chart_view.h"
 #include "ui/values/level_bar.h"
@@ -92,12 +93,39 @@ TEST(Window, CoreBarsSplitIntoEfficiencyAndPerformanceColumns)
     EXPECT_EQ(r.window->cores()->perfBars()[0], first); // updated, not rebuilt
 }
 
-TEST(Window, WithoutClustersTheEfficiencyColumnIsEmpty)
+// Without an efficiency cluster the Linux window shows one column of plainly numbered cores and
+// the total alone in the chart; the original wording keeps its empty efficiency column.
+TEST(Window, WithoutClustersOneColumnAndTheTotalAlone)
 {
-    WindowRig r(0, 0);
-    r.tick({0.5, 0.5, 0.5, 0.5});
-    EXPECT_TRUE(r.window->cores()->effBars().empty());
-    EXPECT_EQ(r.window->cores()->perfBars().size(), 4u);
+    struct Case {
+        Platform platform;
+        QString effCaption, perfCaption, firstLabel;
+        NamedColor tint;
+        int series;
+    };
+    const Case cases[] = {
+        {Platform::desktopLinux, QString(), QStringLiteral("All cores are of one kind"), QStringLiteral("1"),
+         NamedColor::blue, 1},
+        {Platform::macOS, QStringLiteral("Efficiency (E) \u2014 slow, sips power"),
+         QStringLiteral("Performance (P) \u2014 fast, power hungry"), QStringLiteral("P1"), NamedColor::pink, 3},
+    };
+    for (const Case& c : cases) {
+        PlatformProfile::Scoped profile(c.platform);
+        WindowRig r(0, 0);
+        r.tick({0.5, 0.5, 0.5, 0.5});
+        const auto* cores = r.window->cores();
+        EXPECT_TRUE(cores->effBars().empty());
+        ASSERT_EQ(cores->perfBars().size(), 4u);
+        EXPECT_EQ(cores->effCaption(), c.effCaption);
+        EXPECT_EQ(cores->perfCaption(), c.perfCaption);
+        EXPECT_EQ(cores->perfBars()[0]->label(), c.firstLabel);
+        EXPECT_EQ(cores->perfBars()[0]->tint(), c.tint);
+        EXPECT_EQ(r.window->history()->chart()->seriesCount(), c.series);
+    }
+    // With both clusters the Linux window keeps both columns and all three lines.
+    WindowRig hybrid(4, 4);
+    EXPECT_EQ(hybrid.window->cores()->effCaption(), QStringLiteral("Efficiency (E) \u2014 slow, sips power"));
+    EXPECT_EQ(hybrid.window->history()->chart()->seriesCount(), 3);
 }
 
 TEST(Window, ManyCoresWrapInsteadOfWideningTheWindow)
