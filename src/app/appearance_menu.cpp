@@ -14,12 +14,13 @@ namespace tarvolo {
 
 QMenu* addAppearanceMenu(QMainWindow& window, AppearanceSetting& setting)
 {
-    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Appearance"));
+    // Mnemonics: Alt+A opens the menu, then A, L or D picks.
+    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Appearance"));
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     for (Appearance a : allAppearances) {
-        QString text = qs(label(a));
-        QAction* action = menu->addAction(text);
+        const QString text = qs(label(a));
+        QAction* action = menu->addAction(QLatin1Char('&') + text);
         action->setCheckable(true);
         action->setChecked(setting.value() == a);
         action->setData(static_cast<int>(a));

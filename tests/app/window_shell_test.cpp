@@ -74,14 +74,14 @@ TEST(Shell, AppearanceMenuListsTheThreeCasesInOrder)
     Shell s;
     QMenu* menu = s.r.window->menuBar()->findChild<QMenu*>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->title(), "Appearance");
+    EXPECT_EQ(menu->title(), "&Appearance"); // Alt+A
     QStringList titles;
     QStringList shortcuts;
     for (QAction* a : menu->actions()) {
         titles << a->text();
         shortcuts << a->shortcut().toString();
     }
-    EXPECT_EQ(titles, (QStringList{"Auto", "Light", "Dark"}));
+    EXPECT_EQ(titles, (QStringList{"&Auto", "&Light", "&Dark"}));
     EXPECT_EQ(shortcuts, (QStringList{"Ctrl+Shift+A", "Ctrl+Shift+L", "Ctrl+Shift+D"}));
 }
 

@@ -1,6 +1,8 @@
 #include "ui/cards/app_row.h"
 
 #include "ui/style/app_icon.h"
+#include "ui/style/focus_ring.h"
+#include "ui/text/spoken_text.h"
 #include "ui/cards/card.h"
 #include "ui/style/icons.h"
 #include "ui/controls/kind_badge.h"
@@ -13,6 +15,7 @@
 #include "ui/controls/tone_label.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -52,7 +55,7 @@ void showIf(QWidget* w, bool shown)
 
 } // namespace
 
-RowHeader::RowHeader(QWidget* parent) : QAbstractButton(parent)
+RowHeader::RowHeader(AppRow* row) : QAbstractButton(row), row_(row)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -63,14 +66,33 @@ RowHeader::RowHeader(QWidget* parent) : QAbstractButton(parent)
 
 void RowHeader::paintEvent(QPaintEvent*)
 {
-    if (!hasFocus())
+    if (!FocusRing::shown(this))
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor ring = palette().color(QPalette::Highlight);
-    ring.setAlphaF(0.5f);
-    p.setPen(QPen(ring, 1.5));
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+    FocusRing::paint(p, rect(), palette(), Theme::px(5));
+}
+
+void RowHeader::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
+}
+
+QString RowHeader::spokenName() const { return row_->spokenSummary(); }
+
+QString RowHeader::spokenDescription() const
+{
+    return row_->isOpen() ? QString() : QStringLiteral("Opens what it is and how to calm it");
+}
+
+void RowHeader::addSpokenState(QAccessible::State& s) const
+{
+    s.expandable = true;
+    s.expanded = row_->isOpen();
+    s.collapsed = !row_->isOpen();
 }
 
 AppRow::AppRow(const AppGroup& group, QWidget* parent) : QWidget(parent), group_(group)
@@ -196,6 +218,7 @@ QWidget* AppRow::actionRow()
 
 void AppRow::setGroup(const AppGroup& group, const View& view)
 {
+    const bool toggled = view.open != view_.open;
     group_ = group;
     view_ = view;
     const Known info = group.info();
@@ -213,6 +236,13 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     bar_->setCpu(group.cpu);
     setPinned(share_, qs(AppRowText::shareText(group.cpu)), share_->width());
     share_->setTone(AppRowText::shareIsRed(group.cpu) ? Tone(NamedColor::red) : Tone(Theme::Style::primary));
+
+    Spoken::announce(header_);
+    if (toggled) {
+        QAccessible::State changed;
+        changed.expanded = changed.collapsed = true;
+        Spoken::announceState(header_, changed);
+    }
 
     if (view.open && !title_)
         buildExplanation();
@@ -244,6 +274,12 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     const bool note = view.slowed && !view.slowNote.empty();
     slowNote_->setTextIfChanged(note ? qs(view.slowNote) : QString());
     showIf(slowNote_, note);
+}
+
+QString AppRow::spokenSummary() const
+{
+    return qs(SpokenText::appRow(group_.key, kindText().toStdString(), countText().toStdString(),
+                                 busyText().toStdString(), slowedShown(), shareText().toStdString()));
 }
 
 QString AppRow::nameText() const { return name_->text(); }

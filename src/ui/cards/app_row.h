@@ -1,5 +1,6 @@
 #pragma once
 #include "processes/app_group.h"
+#include "ui/access/spoken.h"
 #include "ui/text/app_row_text.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 namespace tarvolo {
 
 class AppIcon;
+class AppRow;
 class IconLabel;
 class KindBadge;
 class LoadBar;
@@ -18,14 +20,25 @@ class SymbolButton;
 class SymbolView;
 class ToneLabel;
 
-// The line of an app row: the whole rectangle toggles the row.
-class RowHeader : public QAbstractButton {
+// The line of an app row: the whole rectangle toggles the row (a click, Space or Enter). A screen
+// reader hears one button that says all the line shows, and whether the row is open.
+class RowHeader : public QAbstractButton, public Spoken {
     Q_OBJECT
 public:
-    explicit RowHeader(QWidget* parent = nullptr);
+    explicit RowHeader(AppRow* row);
+
+    QAccessible::Role spokenRole() const override { return QAccessible::Button; }
+    QString spokenName() const override;
+    QString spokenDescription() const override;
+    void addSpokenState(QAccessible::State& s) const override;
+    bool speaksForChildren() const override { return true; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    AppRow* row_;
 };
 
 // One app group in the apps card: a line with icon, name, kind, counts and share that opens into
@@ -50,6 +63,7 @@ public:
     bool isOpen() const { return view_.open; }
 
     // What the row shows, for tests and accessibility.
+    QString spokenSummary() const;
     RowHeader* header() const { return header_; }
     QString nameText() const;
     QString kindText() const;

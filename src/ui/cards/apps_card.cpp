@@ -4,6 +4,7 @@
 #include "ui/cards/app_row.h"
 #include "ui/text/app_row_text.h"
 #include "ui/text/qt_text.h"
+#include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
 
 #include <QPushButton>
@@ -31,10 +32,7 @@ AppsCard::AppsCard(Monitor& m, int activeCores, Present present, QWidget* parent
     listLayout_->setSpacing(0);
     content()->addWidget(list_);
 
-    more_ = new QPushButton(qs(AppRowText::moreButton(false)), this);
-    more_->setFont(Theme::font(Theme::Font::callout));
-    more_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    more_->setCursor(Qt::PointingHandCursor);
+    more_ = new SymbolButton({}, qs(AppRowText::moreButton(false)), this);
     content()->addWidget(more_, 0, Qt::AlignLeft);
     connect(more_, &QPushButton::clicked, this, [this] { setShowAll(!showAll_); });
 

@@ -16,6 +16,7 @@ Card::Card(const QString& title, QWidget* parent) : QFrame(parent), raw_(title)
     column_->setSpacing(Theme::px(10));
     column_->setAlignment(Qt::AlignTop);
     title_ = new ToneLabel(title.toUpper(), Theme::Style::secondary, this);
+    title_->setAccessibleName(title);
     QFont f = Theme::font(Theme::Font::caption, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     title_->setFont(f);
@@ -23,13 +24,20 @@ Card::Card(const QString& title, QWidget* parent) : QFrame(parent), raw_(title)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 }
 
-void Card::setTitle(const QString& title)
+void Card::setTitle(const QString& title, const QString& verbatim)
 {
+    if (title == raw_ && verbatim == verbatim_)
+        return;
     raw_ = title;
-    title_->setTextIfChanged(title.toUpper());
+    verbatim_ = verbatim;
+    title_->setTextIfChanged(title.toUpper() + verbatim);
+    title_->setAccessibleName(title + verbatim);
+    announce(this);
 }
 
-QString Card::title() const { return raw_; }
+QString Card::title() const { return raw_ + verbatim_; }
+
+QString Card::shownTitle() const { return title_->text(); }
 
 void Card::paintEvent(QPaintEvent*)
 {

@@ -57,8 +57,16 @@ QWidget* ExplainCard::compare(const QString& title, std::string_view symbol, Nam
 }
 
 ExplainCard::ExplainCard(Monitor& m, const std::string& chip, int processors, QWidget* parent)
-    : Card(qs(StressText::explainTitle(chip)), parent), m_(m), processors_(processors)
+    : Card(QString(), parent), m_(m), processors_(processors)
 {
+    // The processor's name as the system reports it; only the words before it take the title's
+    // capitals.
+    const std::string whole = StressText::explainTitle(chip);
+    const bool endsWithChip = whole.size() >= chip.size() && whole.compare(whole.size() - chip.size(), chip.size(), chip) == 0;
+    if (endsWithChip)
+        setTitle(qs(whole.substr(0, whole.size() - chip.size())), qs(chip));
+    else
+        setTitle(qs(whole));
     auto* boxes = new QHBoxLayout;
     boxes->setSpacing(Theme::px(14));
     boxes->addWidget(compare(QStringLiteral("Low usage"), "leaf", NamedColor::teal,

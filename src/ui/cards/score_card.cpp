@@ -7,6 +7,7 @@
 #include "ui/values/score_bar.h"
 #include "ui/text/score_text.h"
 #include "ui/values/spinner.h"
+#include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
 
 #include <QHBoxLayout>
@@ -19,13 +20,15 @@ namespace tarvolo {
 namespace {
 
 // The rule between the two halves.
-class VerticalRule : public QWidget {
+class VerticalRule : public QWidget, public Spoken {
 public:
     explicit VerticalRule(QWidget* parent) : QWidget(parent)
     {
         setFixedWidth(1);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     }
+    QAccessible::Role spokenRole() const override { return QAccessible::Separator; }
+    QString spokenName() const override { return {}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -90,7 +93,7 @@ ScoreCard::ScoreCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Perform
     running_ = new ToneLabel(qs(ScoreText::running), Theme::Style::secondary, this);
     running_->setFont(Theme::font(Theme::Font::caption));
     header->addWidget(running_);
-    button_ = new QPushButton(this);
+    button_ = new SymbolButton({}, QString(), this);
     button_->setFont(Theme::font(Theme::Font::callout));
     header->addWidget(button_);
     scores->addLayout(header);
@@ -133,7 +136,7 @@ void ScoreCard::setLocale(const QLocale& locale)
 void ScoreCard::refreshHealth()
 {
     Health h = m_.health();
-    ring_->setHealth(h.score, h.color);
+    ring_->setHealth(h.score, h.color, h.label, h.factors);
     healthLabel_->setTextIfChanged(QStringLiteral("System health: ") + qs(h.label));
     healthLabel_->setTone(h.color);
     nothingCosting_->setVisible(h.factors.empty());

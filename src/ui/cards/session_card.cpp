@@ -3,6 +3,7 @@
 #include "monitor/monitor.h"
 #include "ui/values/level_bar.h"
 #include "ui/controls/stat_row.h"
+#include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
 #include "ui/text/view_text.h"
 
@@ -25,9 +26,8 @@ SessionCard::SessionCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Thi
     content()->addWidget(caption);
     levels_ = new LevelBar(this);
     content()->addWidget(levels_);
-    reset_ = new QPushButton(QStringLiteral("Reset"), this);
+    reset_ = new SymbolButton({}, QStringLiteral("Reset"), this);
     reset_->setFont(Theme::font(Theme::Font::caption));
-    reset_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     content()->addWidget(reset_, 0, Qt::AlignLeft);
 
     connect(reset_, &QPushButton::clicked, &m_, &Monitor::resetStats);

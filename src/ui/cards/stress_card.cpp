@@ -1,7 +1,8 @@
 #include "ui/cards/stress_card.h"
 
 #include "monitor/monitor.h"
-#include "ui/style/icons.h"
+#include "ui/controls/prominent_button.h"
+#include "ui/controls/symbol_button.h"
 #include "ui/text/qt_text.h"
 #include "ui/text/stress_text.h"
 #include "ui/controls/tone_label.h"
@@ -11,25 +12,6 @@
 
 namespace tarvolo {
 
-namespace {
-
-QPushButton* button(const QString& text, std::string_view symbol, const QColor& tint, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    const int icon = Theme::px(14);
-    b->setIcon(QIcon(Icons::pixmap(symbol, Qt::white, icon, parent->devicePixelRatioF())));
-    b->setIconSize(QSize(icon, icon));
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: %3px;"
-                                    " padding: %4px %5px; } QPushButton:pressed { background: %2; }")
-                         .arg(tint.name(), tint.darker(120).name())
-                         .arg(Theme::px(6))
-                         .arg(Theme::px(5))
-                         .arg(Theme::px(12)));
-    return b;
-}
-
-} // namespace
-
 StressCard::StressCard(Monitor& m, QWidget* parent) : Card(qs(StressText::stressTitle), parent), m_(m)
 {
     intro_ = new ToneLabel(qs(StressText::stressIntro), Theme::Style::primary, this);
@@ -38,14 +20,15 @@ StressCard::StressCard(Monitor& m, QWidget* parent) : Card(qs(StressText::stress
     content()->addWidget(intro_);
 
     auto* buttons = new QHBoxLayout;
-    const QColor accent = palette().color(QPalette::Highlight);
-    low_ = button(QStringLiteral("Low load"), "tortoise", accent, this);
-    max_ = button(QStringLiteral("Max load"), "flame", Theme::named(NamedColor::red, false), this);
-    stop_ = new QPushButton(QStringLiteral("Stop"), this);
-    stop_->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: %2px %3px; }")
-                             .arg(Theme::named(NamedColor::red, false).name())
-                             .arg(Theme::px(5))
-                             .arg(Theme::px(12)));
+    low_ = new ProminentButton("tortoise", QStringLiteral("Low load"), Theme::Style::accent, this);
+    max_ = new ProminentButton("flame", QStringLiteral("Max load"), NamedColor::red, this);
+    for (QPushButton* b : {low_, max_})
+        b->setFont(Theme::font(Theme::Font::body));
+    // Stopping ends what the user started: the destructive role's red text.
+    auto* stop = new SymbolButton({}, QStringLiteral("Stop"), this);
+    stop->setFont(Theme::font(Theme::Font::body));
+    stop->setTint(Tone(NamedColor::red));
+    stop_ = stop;
     buttons->addWidget(low_);
     buttons->addWidget(max_);
     buttons->addWidget(stop_);

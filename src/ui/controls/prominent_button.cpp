@@ -1,6 +1,9 @@
 #include "ui/controls/prominent_button.h"
 
+#include "ui/style/focus_ring.h"
 #include "ui/style/icons.h"
+
+#include <QPainter>
 
 #include <QEvent>
 
@@ -12,7 +15,17 @@ ProminentButton::ProminentButton(std::string symbol, const QString& text, Tone t
     setFont(Theme::font(Theme::Font::headline));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAutoDefault(true); // Enter presses it, as Space does
     refreshLook();
+}
+
+void ProminentButton::paintEvent(QPaintEvent* e)
+{
+    QPushButton::paintEvent(e);
+    if (FocusRing::shown(this)) {
+        QPainter p(this);
+        FocusRing::paint(p, rect(), palette(), Theme::px(7));
+    }
 }
 
 void ProminentButton::setTint(Tone tint)
@@ -26,7 +39,8 @@ void ProminentButton::setTint(Tone tint)
 void ProminentButton::changeEvent(QEvent* e)
 {
     QPushButton::changeEvent(e);
-    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && !applying_)
+    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange || e->type() == QEvent::FontChange) &&
+        !applying_)
         refreshLook();
 }
 
@@ -39,11 +53,14 @@ void ProminentButton::refreshLook()
                                  " padding: %5px %6px; }"
                                  "QPushButton:hover { background-color: %2; }"
                                  "QPushButton:pressed { background-color: %3; }"
+                                 "QPushButton:disabled { background-color: %7; color: %8; }"
                                  "QPushButton:focus { outline: none; }")
                       .arg(fill.name(), fill.lighter(110).name(), fill.darker(115).name())
                       .arg(Theme::px(7))
                       .arg(Theme::px(6))
-                      .arg(Theme::px(12)));
+                      .arg(Theme::px(12))
+                      .arg(Theme::withOpacity(QColor(128, 128, 128), 0.35).name(QColor::HexArgb),
+                           QColor(255, 255, 255, 170).name(QColor::HexArgb)));
     if (sheet != styleSheet())
         setStyleSheet(sheet);
     const int px = font().pixelSize() > 0 ? font().pixelSize() + Theme::px(3) : Theme::px(16);

@@ -8,7 +8,7 @@
 namespace tarvolo {
 
 // A filled button in a tint colour with white text and a symbol: the window's main calls to
-// action.
+// action. Space or Enter presses it; the keyboard's focus shows as a ring.
 class ProminentButton : public QPushButton {
     Q_OBJECT
 public:
@@ -18,6 +18,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void refreshLook();

@@ -2,13 +2,15 @@
 
 #include "monitor/level.h"
 #include "ui/controls/tone_label.h"
+#include "ui/text/qt_text.h"
+#include "ui/text/spoken_text.h"
 #include "ui/text/view_text.h"
 
 #include <QHBoxLayout>
 
 namespace tarvolo {
 
-StatRow::StatRow(const QString& title, std::string_view symbol, QWidget* parent) : QWidget(parent)
+StatRow::StatRow(const QString& title, std::string_view symbol, QWidget* parent) : QWidget(parent), title_(title)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -21,9 +23,15 @@ StatRow::StatRow(const QString& title, std::string_view symbol, QWidget* parent)
 
 void StatRow::setValue(double fraction)
 {
+    const QString before = value_->text();
+    fraction_ = fraction;
     value_->setTextIfChanged(QString::fromStdString(ViewText::percentText(fraction)));
     value_->setTone(color(levelOf(fraction)));
+    if (value_->text() != before)
+        announce(this);
 }
+
+QString StatRow::spokenName() const { return qs(SpokenText::pair(title_.toStdString(), SpokenText::percent(fraction_))); }
 
 QString StatRow::valueText() const { return value_->text(); }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/access/spoken.h"
+
 #include <QWidget>
 
 #include <string_view>
@@ -8,15 +10,20 @@ namespace tarvolo {
 class ToneLabel;
 
 // A titled percentage: label with its symbol on the left, the value in bold on the right in
-// the colour of its load level.
-class StatRow : public QWidget {
+// the colour of its load level. Read out as one line: "Lowest 12 %".
+class StatRow : public QWidget, public Spoken {
     Q_OBJECT
 public:
     StatRow(const QString& title, std::string_view symbol, QWidget* parent = nullptr);
     void setValue(double fraction);
     QString valueText() const;
 
+    QString spokenName() const override;
+    bool speaksForChildren() const override { return true; }
+
 private:
+    QString title_;
+    double fraction_ = 0;
     ToneLabel* value_;
 };
 

@@ -1,6 +1,9 @@
 #include "ui/controls/symbol_button.h"
 
+#include "ui/style/focus_ring.h"
 #include "ui/style/icons.h"
+
+#include <QPainter>
 
 #include <QEvent>
 
@@ -12,7 +15,17 @@ SymbolButton::SymbolButton(std::string symbol, const QString& text, QWidget* par
     setFont(Theme::font(Theme::Font::callout));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setAutoDefault(true); // Enter presses it, as Space does
     refreshLook();
+}
+
+void SymbolButton::paintEvent(QPaintEvent* e)
+{
+    QPushButton::paintEvent(e);
+    if (FocusRing::shown(this)) {
+        QPainter p(this);
+        FocusRing::paint(p, rect(), palette(), Theme::px(4));
+    }
 }
 
 void SymbolButton::setSymbol(std::string symbol)
@@ -32,7 +45,8 @@ void SymbolButton::setTint(std::optional<Tone> tint)
 void SymbolButton::changeEvent(QEvent* e)
 {
     QPushButton::changeEvent(e);
-    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && !applying_)
+    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange || e->type() == QEvent::FontChange) &&
+        !applying_)
         refreshLook();
 }
 

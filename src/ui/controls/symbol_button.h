@@ -8,8 +8,9 @@
 
 namespace tarvolo {
 
-// A small push button with a symbol from the icon table before its text; the symbol follows the
-// button's text colour (or a tint) across appearance changes.
+// A small push button with a symbol from the icon table before its text (or none); the symbol
+// follows the button's text colour (or a tint) across appearance changes. Space or Enter presses
+// it; the keyboard's focus shows as a ring.
 class SymbolButton : public QPushButton {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
 
 protected:
     void changeEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void refreshLook();

@@ -59,6 +59,10 @@ ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent),
     check_ = new QCheckBox(this);
     check_->setChecked(item.selected);
     check_->setAccessibleName(qs(item.name));
+    // What the row shows beside the tick, for a screen reader that lands on it.
+    check_->setAccessibleDescription(QStringList{qs(ReliefText::badge(item.kind)), qs(item.reason),
+                                                 qs(ReliefText::cpuText(item.cpu)), qs(ReliefText::memText(item.memMB))}
+                                         .join(QStringLiteral(", ")));
     row->addWidget(check_, 0, Qt::AlignVCenter);
 
     auto* icon = new QLabel(this);

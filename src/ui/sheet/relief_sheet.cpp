@@ -8,7 +8,10 @@
 #include "ui/sheet/relief_row.h"
 #include "ui/text/app_row_text.h"
 #include "ui/text/relief_text.h"
+#include "ui/controls/prominent_button.h"
+#include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
+#include "ui/window/reading_order.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -43,20 +46,6 @@ protected:
         p.fillPath(path, Theme::withOpacity(Theme::named(NamedColor::green, palette()), 0.08));
     }
 };
-
-// The orange, filled close button; white on orange reads in both appearances.
-void styleCloseButton(QPushButton* b)
-{
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: %4px; padding: %5px %6px; }"
-        "QPushButton:disabled { background: %2; color: %3; }")
-                         .arg(Theme::named(NamedColor::orange, false).name(),
-                              Theme::withOpacity(QColor(128, 128, 128), 0.35).name(QColor::HexArgb),
-                              QColor(255, 255, 255, 170).name(QColor::HexArgb))
-                         .arg(Theme::px(6))
-                         .arg(Theme::px(5))
-                         .arg(Theme::px(14)));
-}
 
 } // namespace
 
@@ -105,6 +94,7 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFocusPolicy(Qt::NoFocus);
     listColumn_ = new QWidget;
     listLayout_ = new QVBoxLayout(listColumn_);
     listLayout_->setContentsMargins(0, 0, Theme::px(6), 0);
@@ -129,14 +119,13 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     footer_->setFont(Theme::font(Theme::Font::caption));
     footer_->setWordWrap(true);
     footer->addWidget(footer_, 1);
-    notNow_ = new QPushButton(qs(ReliefText::notNow), this);
-    notNow_->setAutoDefault(false);
+    // Enter on a focused "Not now" means "Not now"; elsewhere Return presses the close button.
+    notNow_ = new SymbolButton({}, qs(ReliefText::notNow), this);
+    notNow_->setFont(Theme::font(Theme::Font::body));
     footer->addWidget(notNow_);
-    close_ = new QPushButton(this);
-    close_->setIcon(QIcon(Icons::pixmap("bolt.fill", Qt::white, Theme::px(14), devicePixelRatioF())));
-    close_->setIconSize(QSize(Theme::px(14), Theme::px(14)));
+    close_ = new ProminentButton("bolt.fill", QString(), NamedColor::orange, this);
+    close_->setFont(Theme::font(Theme::Font::body));
     close_->setDefault(true);
-    styleCloseButton(close_);
     footer->addWidget(close_);
     col->addLayout(footer);
 
@@ -158,6 +147,16 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
 }
 
 ReliefSheet::~ReliefSheet() = default;
+
+bool ReliefSheet::focusNextPrevChild(bool next) { return ReadingOrder::move(this, next); }
+
+void ReliefSheet::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    const auto stops = ReadingOrder::focusStops(this);
+    if (!stops.empty())
+        stops.front()->setFocus(Qt::ActiveWindowFocusReason);
+}
 
 void ReliefSheet::fill()
 {

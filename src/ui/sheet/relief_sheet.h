@@ -50,6 +50,12 @@ public:
     // How many times the list was filled from the monitor's candidates.
     int rebuilds() const { return rebuilds_; }
 
+protected:
+    // Tab and Shift+Tab follow the reading order: the list, the toggle, then the buttons.
+    bool focusNextPrevChild(bool next) override;
+    // The keyboard starts on the first proposal.
+    void showEvent(QShowEvent* e) override;
+
 private:
     void fill();
     void showItems();

@@ -1,6 +1,8 @@
 #include "ui/values/core_bar.h"
 
 #include "ui/style/theme.h"
+#include "ui/text/qt_text.h"
+#include "ui/text/spoken_text.h"
 #include "ui/text/view_text.h"
 
 #include <QPainter>
@@ -38,7 +40,11 @@ void CoreBar::setValue(double fraction)
         return;
     value_ = fraction;
     update();
+    announce(this);
 }
+
+QString CoreBar::spokenName() const { return qs(SpokenText::core(label_.toStdString(), value_)); }
+QString CoreBar::spokenValue() const { return qs(SpokenText::percent(value_)); }
 
 QSize CoreBar::sizeHint() const
 {

@@ -1,12 +1,15 @@
 #pragma once
 #include "monitor/level.h"
 
+#include "ui/access/spoken.h"
+
 #include <QWidget>
 
 namespace tarvolo {
 
 // One processor's load: a 26 x 90 bar filled from the bottom, its percentage and its label.
-class CoreBar : public QWidget {
+// Read out as "P1 43 %".
+class CoreBar : public QWidget, public Spoken {
     Q_OBJECT
 public:
     CoreBar(const QString& label, NamedColor tint, QWidget* parent = nullptr);
@@ -19,6 +22,9 @@ public:
 
     // Height of the tinted part in a bar `barHeight` high.
     static double fillHeight(double fraction, double barHeight);
+
+    QString spokenName() const override;
+    QString spokenValue() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -3,6 +3,7 @@
 #include "monitor/level.h"
 #include "ui/style/theme.h"
 #include "ui/text/qt_text.h"
+#include "ui/text/spoken_text.h"
 #include "ui/text/view_text.h"
 
 #include <QPainter>
@@ -32,7 +33,11 @@ void GaugeView::setValue(double fraction)
         return;
     value_ = fraction;
     update();
+    announce(this);
 }
+
+QString GaugeView::spokenName() const { return qs(SpokenText::gauge(value_)); }
+QString GaugeView::spokenValue() const { return qs(SpokenText::percent(value_)); }
 
 QString GaugeView::percentText() const { return QString::fromStdString(ViewText::percentText(value_)); }
 

@@ -1,11 +1,14 @@
 #pragma once
+#include "ui/access/spoken.h"
+
 #include <QWidget>
 
 namespace tarvolo {
 
 // The three-quarter ring of the "Right now" card: open at the bottom, filled clockwise in the
 // colour of the load level, with the percentage, the level's name and "total CPU" inside.
-class GaugeView : public QWidget {
+// Read out as "CPU load 43 %, Moderate".
+class GaugeView : public QWidget, public Spoken {
     Q_OBJECT
 public:
     explicit GaugeView(QWidget* parent = nullptr);
@@ -16,6 +19,9 @@ public:
 
     // The share of the full circle the value arc covers: at least a dot, at most the track.
     static double sweep(double fraction);
+
+    QString spokenName() const override;
+    QString spokenValue() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

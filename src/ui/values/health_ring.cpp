@@ -1,6 +1,8 @@
 #include "ui/values/health_ring.h"
 
 #include "ui/style/theme.h"
+#include "ui/text/qt_text.h"
+#include "ui/text/spoken_text.h"
 
 #include <QPainter>
 
@@ -18,14 +20,22 @@ HealthRing::HealthRing(QWidget* parent) : QWidget(parent) { setFixedSize(Theme::
 
 double HealthRing::arc(int score) { return std::clamp(score / 100.0, 0.0, 1.0); }
 
-void HealthRing::setHealth(int score, NamedColor color)
+void HealthRing::setHealth(int score, NamedColor color, const std::string& label, const Factors& factors)
 {
-    if (score == score_ && color == color_)
+    if (score == score_ && color == color_ && label == label_ && factors == factors_)
         return;
+    const bool redraw = score != score_ || color != color_;
     score_ = score;
     color_ = color;
-    update();
+    label_ = label;
+    factors_ = factors;
+    if (redraw)
+        update();
+    announce(this);
 }
+
+QString HealthRing::spokenName() const { return qs(SpokenText::health(score_, label_)); }
+QString HealthRing::spokenDescription() const { return qs(SpokenText::healthFactors(factors_)); }
 
 void HealthRing::paintEvent(QPaintEvent*)
 {

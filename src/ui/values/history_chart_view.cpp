@@ -2,6 +2,8 @@
 
 #include "monitor/level.h"
 #include "ui/text/history_points.h"
+#include "ui/text/qt_text.h"
+#include "ui/text/spoken_text.h"
 #include "ui/style/theme.h"
 
 #include <QEvent>
@@ -54,9 +56,20 @@ void HistoryChartView::setHistories(const std::vector<double>& total, const std:
     fill(series_[0], total, interval);
     fill(series_[1], pHist, interval);
     fill(series_[2], eHist, interval);
+    interval_ = interval;
     xMin_ = HistoryChart::xMin(interval);
     xStride_ = HistoryChart::xStride(interval);
     update();
+    announce(this);
+}
+
+QString HistoryChartView::spokenName() const
+{
+    std::vector<std::pair<std::string, double>> latest;
+    for (int i = 0; i < 3; ++i)
+        if (const QPolygonF& s = series_[static_cast<std::size_t>(i)]; !s.isEmpty())
+            latest.emplace_back(seriesName(i).toStdString(), s.last().y() / 100);
+    return qs(SpokenText::chart(HistoryChart::title(interval_), latest));
 }
 
 void HistoryChartView::setSeriesCount(int count)

@@ -3,6 +3,8 @@
 #include <QPolygonF>
 #include <QWidget>
 
+#include "ui/access/spoken.h"
+
 #include <array>
 #include <vector>
 
@@ -11,8 +13,9 @@ namespace tarvolo {
 // The load history drawn by hand: three lines (total, performance, efficiency), or the total
 // alone where every core is of one kind, over dashed
 // rules at the level thresholds, fixed domains (-interval x 120 .. 0 s, 0 .. 100 %), axis marks
-// with grid lines, and a legend. The point buffers are kept and refilled on every tick.
-class HistoryChartView : public QWidget {
+// with grid lines, and a legend. The point buffers are kept and refilled on every tick. Read out
+// as a chart with the newest value of each line.
+class HistoryChartView : public QWidget, public Spoken {
     Q_OBJECT
 public:
     explicit HistoryChartView(QWidget* parent = nullptr);
@@ -30,6 +33,9 @@ public:
     int xMin() const { return xMin_; }
     int xStride() const { return xStride_; }
 
+    QAccessible::Role spokenRole() const override { return QAccessible::Chart; }
+    QString spokenName() const override;
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -44,6 +50,7 @@ private:
     QPixmap background_;
     int backgroundXMin_ = 0;
     bool backgroundValid_ = false;
+    double interval_ = 2;
     int xMin_ = -240;
     int xStride_ = 60;
     int seriesCount_ = 3;

@@ -4,6 +4,7 @@
 #include "ui/values/color_dot.h"
 #include "ui/text/diagnosis_text.h"
 #include "ui/text/qt_text.h"
+#include "ui/text/spoken_text.h"
 #include "ui/style/theme.h"
 #include "ui/controls/tone_label.h"
 
@@ -77,6 +78,7 @@ void KindBar::refresh()
                                       [](const auto& a, const auto& b) { return a.first == b.first; });
     entries_ = std::move(next);
     strip_->update();
+    announce(this);
     const auto texts = DiagnosisText::kindLegend(entries_);
     if (sameKinds && texts.size() == legendLabels_.size()) {
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -116,6 +118,8 @@ std::vector<QString> KindBar::legendTexts() const
         out.push_back(l->text());
     return out;
 }
+
+QString KindBar::spokenName() const { return qs(SpokenText::kinds(DiagnosisText::kindLegend(entries_))); }
 
 std::vector<double> KindBar::segmentWidths() const { return strip_->widths(); }
 

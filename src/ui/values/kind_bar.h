@@ -1,6 +1,8 @@
 #pragma once
 #include "processes/kind.h"
 
+#include "ui/access/spoken.h"
+
 #include <QWidget>
 
 #include <utility>
@@ -14,8 +16,8 @@ class Monitor;
 class ToneLabel;
 
 // How the load divides among the kinds of software: a stacked bar in the kinds' colours and a
-// legend of the five largest.
-class KindBar : public QWidget {
+// legend of the five largest. Read out as one line with the legend's texts.
+class KindBar : public QWidget, public Spoken {
     Q_OBJECT
 public:
     explicit KindBar(Monitor& m, QWidget* parent = nullptr);
@@ -26,6 +28,9 @@ public:
     std::vector<QString> legendTexts() const;
     // Segment widths at the bar's current width.
     std::vector<double> segmentWidths() const;
+
+    QString spokenName() const override;
+    bool speaksForChildren() const override { return true; }
 
 private:
     class Strip;

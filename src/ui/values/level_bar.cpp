@@ -5,6 +5,7 @@
 #include "ui/style/theme.h"
 #include "ui/text/qt_text.h"
 #include "ui/controls/tone_label.h"
+#include "ui/text/spoken_text.h"
 #include "ui/text/view_text.h"
 
 #include <QHBoxLayout>
@@ -83,7 +84,10 @@ void LevelBar::setSeconds(const std::array<double, 5>& seconds)
     for (std::size_t i = 0; i < pct.size(); ++i)
         shares_[i]->setTextIfChanged(QString::number(pct[i]) + QLatin1Char('%'));
     strip_->update();
+    announce(this);
 }
+
+QString LevelBar::spokenName() const { return qs(SpokenText::levels(ViewText::levelShares(seconds_))); }
 
 QString LevelBar::shareText(int level) const
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/access/spoken.h"
+
 #include <QWidget>
 
 #include <array>
@@ -8,8 +10,8 @@ namespace tarvolo {
 class ToneLabel;
 
 // How the session's time divides among the five load levels: a stacked bar and a legend with
-// whole percentages, rounded down.
-class LevelBar : public QWidget {
+// whole percentages, rounded down. Read out as one line with every level's share.
+class LevelBar : public QWidget, public Spoken {
     Q_OBJECT
 public:
     explicit LevelBar(QWidget* parent = nullptr);
@@ -18,6 +20,9 @@ public:
     QString shareText(int level) const;
     // Segment widths at the bar's current width.
     std::array<double, 5> segmentWidths() const;
+
+    QString spokenName() const override;
+    bool speaksForChildren() const override { return true; }
 
 private:
     class Strip;

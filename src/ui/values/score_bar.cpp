@@ -1,6 +1,8 @@
 #include "ui/values/score_bar.h"
 
+#include "ui/text/qt_text.h"
 #include "ui/text/score_text.h"
+#include "ui/text/spoken_text.h"
 #include "ui/style/theme.h"
 #include "ui/controls/tone_label.h"
 
@@ -64,10 +66,16 @@ void ScoreBar::setValue(std::int64_t value)
     value_ = value;
     number_->setTextIfChanged(QString::number(value));
     track_->update();
+    announce(this);
 }
 
 QString ScoreBar::valueText() const { return number_->text(); }
 QString ScoreBar::title() const { return title_->label()->text(); }
+QString ScoreBar::spokenName() const
+{
+    return qs(SpokenText::score(title().toStdString(), static_cast<long long>(value_), static_cast<long long>(max_)));
+}
+
 double ScoreBar::fraction() const { return ScoreText::barFraction(value_, max_); }
 int ScoreBar::fillWidth() const { return static_cast<int>(std::lround(track_->width() * fraction())); }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "monitor/level.h"
 
+#include "ui/access/spoken.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -12,8 +14,8 @@ class IconLabel;
 class ToneLabel;
 
 // One hardware score: its title with an icon, a capsule bar full at `max` and never longer, and
-// the number.
-class ScoreBar : public QWidget {
+// the number. Read out as one line: "CPU single-core 1285 of 2000".
+class ScoreBar : public QWidget, public Spoken {
     Q_OBJECT
 public:
     ScoreBar(const QString& title, std::string_view symbol, std::int64_t max, NamedColor color,
@@ -25,6 +27,9 @@ public:
     double fraction() const; // how much of the track is filled
     // The filled capsule's width within the track, in pixels (for tests and painting).
     int fillWidth() const;
+
+    QString spokenName() const override;
+    bool speaksForChildren() const override { return true; }
 
 private:
     class Track;

@@ -1,4 +1,6 @@
 #pragma once
+#include "ui/access/spoken.h"
+
 #include <QWidget>
 
 class QTimer;
@@ -6,11 +8,14 @@ class QTimer;
 namespace tarvolo {
 
 // A small indeterminate progress indicator: an arc that turns while the widget is shown.
-class Spinner : public QWidget {
+class Spinner : public QWidget, public Spoken {
     Q_OBJECT
 public:
     explicit Spinner(QWidget* parent = nullptr);
     bool spinning() const;
+
+    QAccessible::Role spokenRole() const override { return QAccessible::Animation; }
+    QString spokenName() const override { return QStringLiteral("In progress"); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

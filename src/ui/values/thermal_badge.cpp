@@ -30,6 +30,7 @@ void ThermalBadge::setThermal(Thermal t)
     thermal_ = t;
     updateGeometry();
     update();
+    announce(this);
 }
 
 QString ThermalBadge::text() const { return QString::fromStdString(ViewText::thermalText(thermal_)); }

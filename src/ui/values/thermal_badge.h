@@ -1,12 +1,14 @@
 #pragma once
 #include "platform/thermal.h"
 
+#include "ui/access/spoken.h"
+
 #include <QWidget>
 
 namespace tarvolo {
 
 // The thermometer capsule in the header, in the colour of the thermal state.
-class ThermalBadge : public QWidget {
+class ThermalBadge : public QWidget, public Spoken {
     Q_OBJECT
 public:
     explicit ThermalBadge(QWidget* parent = nullptr);
@@ -14,6 +16,7 @@ public:
     Thermal thermal() const { return thermal_; }
     QString text() const;
     QSize sizeHint() const override;
+    QString spokenName() const override { return text(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -44,8 +44,11 @@ HeaderView::HeaderView(Monitor& m, AppearanceSetting& appearance, const MachineI
     auto* refreshLabel = new ToneLabel(QStringLiteral("Refresh"), Theme::Style::primary, this);
     refreshLabel->setFont(Theme::font(Theme::Font::body));
     row->addWidget(refreshLabel);
-    refresh_ = new SegmentedControl({{QStringLiteral("1s"), {}}, {QStringLiteral("2s"), {}}, {QStringLiteral("5s"), {}}},
+    refresh_ = new SegmentedControl({{QStringLiteral("1s"), {}, QStringLiteral("1 second")},
+                                     {QStringLiteral("2s"), {}, QStringLiteral("2 seconds")},
+                                     {QStringLiteral("5s"), {}, QStringLiteral("5 seconds")}},
                                     this);
+    refresh_->setAccessibleName(QStringLiteral("Refresh"));
     const QString refreshTip =
         QStringLiteral("How often to update. Slower uses less CPU. Updates pause while the window is hidden.");
     refresh_->setToolTip(refreshTip);
@@ -54,8 +57,9 @@ HeaderView::HeaderView(Monitor& m, AppearanceSetting& appearance, const MachineI
 
     std::vector<SegmentedControl::Segment> looks;
     for (Appearance a : allAppearances)
-        looks.push_back({qs(label(a)), std::string(icon(a))});
+        looks.push_back({qs(label(a)), std::string(icon(a)), {}});
     appearance_ = new SegmentedControl(std::move(looks), this);
+    appearance_->setAccessibleName(QStringLiteral("Appearance"));
     appearance_->setToolTip(qs(wording(Wording::appearanceHelp)));
     appearance_->setSelected(static_cast<int>(appearance.value()));
     row->addWidget(appearance_);

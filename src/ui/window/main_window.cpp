@@ -9,6 +9,7 @@
 #include "ui/cards/right_now_card.h"
 #include "ui/cards/session_card.h"
 #include "ui/style/theme.h"
+#include "ui/window/reading_order.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -49,6 +50,8 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Not a stop of its own: Page Up and Down reach it from whatever control has the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setMinimumSize(minimumFor(QGuiApplication::primaryScreen()));
     column_ = new QWidget;
     auto* col = new QVBoxLayout(column_);
@@ -227,6 +230,8 @@ void MainWindow::scrollNow(const std::string& id)
 }
 
 int MainWindow::scrollValue() const { return scroll_->verticalScrollBar()->value(); }
+
+bool MainWindow::focusNextPrevChild(bool next) { return ReadingOrder::move(this, next); }
 
 void MainWindow::showEvent(QShowEvent* e)
 {

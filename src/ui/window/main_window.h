@@ -88,6 +88,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Tab and Shift+Tab follow the reading order of the column.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* target(const std::string& id) const;

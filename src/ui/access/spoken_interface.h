@@ -1,0 +1,31 @@
+#pragma once
+#include <QAccessibleWidget>
+
+namespace tarvolo {
+
+class Spoken;
+
+// The accessible interface of every widget that is Spoken: role, name, description, value and
+// state come from the widget when asked; a button among them can be pressed.
+class SpokenInterface : public QAccessibleWidget {
+public:
+    SpokenInterface(QWidget* w, Spoken* spoken);
+
+    // Makes Qt ask this interface for Spoken widgets; once per program, before the first of them.
+    static void install();
+
+    QAccessible::Role role() const override;
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
+
+private:
+    Spoken* spoken_;
+};
+
+} // namespace tarvolo

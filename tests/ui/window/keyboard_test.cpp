@@ -1,0 +1,243 @@
+#include "ui/cards/app_row.h"
+#include "ui/style/focus_ring.h"
+#include "ui/values/health_ring.h"
+#include "ui/values/segmented_control.h"
+#include "ui/window/header_view.h"
+
+#include "ui/full_window_rig.h"
+
+#include <QAccessible>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+using namespace tarvolo;
+using tarvolo::test::FullWindowRig;
+
+namespace {
+
+QString roleName(QAccessible::Role r)
+{
+    switch (r) {
+    case QAccessible::Button: return QStringLiteral("button");
+    case QAccessible::RadioButton: return QStringLiteral("radio button");
+    case QAccessible::CheckBox: return QStringLiteral("check box");
+    case QAccessible::StaticText: return QStringLiteral("text");
+    case QAccessible::Chart: return QStringLiteral("chart");
+    case QAccessible::Grouping: return QStringLiteral("group");
+    default: return QStringLiteral("role %1").arg(static_cast<int>(r));
+    }
+}
+
+QString heard(QAccessibleInterface* a) { return roleName(a->role()) + QStringLiteral(": ") + a->text(QAccessible::Name); }
+QString heard(QWidget* w) { return heard(QAccessible::queryAccessibleInterface(w)); }
+
+// Everything a screen reader can reach from `a`, depth first.
+void tree(QAccessibleInterface* a, std::vector<QAccessibleInterface*>& out)
+{
+    out.push_back(a);
+    for (int i = 0; i < a->childCount(); ++i)
+        if (QAccessibleInterface* c = a->child(i); c && !c->state().invisible)
+            tree(c, out);
+}
+
+struct Shown : FullWindowRig {
+    Shown()
+    {
+        window->resize(MainWindow::minimumFor(nullptr));
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at ? at : window.get(), static_cast<Qt::Key>(k), mods);
+    }
+    // From no focus, Tab (or Shift+Tab) until the focus comes back to the first stop.
+    std::vector<QWidget*> walk(bool forward)
+    {
+        if (QWidget* f = QApplication::focusWidget())
+            f->clearFocus();
+        std::vector<QWidget*> stops;
+        for (int i = 0; i < 200; ++i) {
+            key(Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QWidget* now = QApplication::focusWidget();
+            if (!now || (!stops.empty() && now == stops.front()))
+                break;
+            EXPECT_TRUE(FocusRing::shown(now)) << heard(now).toStdString();
+            stops.push_back(now);
+        }
+        return stops;
+    }
+    std::vector<QAccessibleInterface*> everything()
+    {
+        std::vector<QAccessibleInterface*> out;
+        tree(QAccessible::queryAccessibleInterface(window.get()), out);
+        return out;
+    }
+    QStringList everythingHeard()
+    {
+        QStringList out;
+        for (QAccessibleInterface* a : everything())
+            out << heard(a);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(Keyboard, TabReachesEveryControlInReadingOrderAndShiftTabGoesBack)
+{
+    Shown r;
+    const std::vector<QWidget*> stops = r.walk(true);
+    QStringList order;
+    for (QWidget* w : stops)
+        order << heard(w);
+    const QStringList expected = {
+        "radio button: 2 seconds",
+        "radio button: Auto",
+        "button: Reduce CPU now",
+        "button: See what each app is doing and how to calm it",
+        "button: Reset",
+        "button: Run again",
+        "button: firefox, Your app, 1 process \u00b7 1 MB, 130.0%",
+        "button: Slow down",
+        "button: Quit",
+        "button: Force Quit",
+        "button: firefox-bin, Your app, 1 process \u00b7 1 MB, 20.0%",
+        "button: pipewire, Linux service, 1 process \u00b7 1 MB, 8.0%",
+        "button: python3.11, Developer tool, 1 process \u00b7 1 MB, 3.0%",
+        "button: Show more",
+        "button: Low load",
+        "button: Max load",
+    };
+    EXPECT_EQ(order, expected);
+
+    QStringList back;
+    for (QWidget* w : r.walk(false))
+        back.prepend(heard(w));
+    EXPECT_EQ(back, expected);
+
+    // Every button on screen is a stop, but for the unchosen segments the arrow keys reach.
+    const std::set<QWidget*> reached(stops.begin(), stops.end());
+    for (QAbstractButton* b : r.window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled())
+            continue;
+        const bool otherSegment = qobject_cast<SegmentedControl*>(b->parentWidget()) && !b->isChecked();
+        EXPECT_TRUE(reached.count(b) || otherSegment) << heard(b).toStdString();
+    }
+}
+
+TEST(Keyboard, EveryPaintedValueIsReadWithItsValue)
+{
+    Shown r;
+    const QStringList all = r.everythingHeard();
+    auto has = [&](const QString& line) { return all.contains(line); };
+    auto matches = [&](const QString& pattern) {
+        return !all.filter(QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"))).isEmpty();
+    };
+    for (const char* exact : {"text: CPU load 43 %, Moderate", "text: E1 43 %", "text: E4 43 %", "text: P1 43 %",
+                              "text: P4 43 %", "text: Lowest 20 %", "text: Average 35 %", "text: Peak 43 %",
+                              "text: Thermals: Normal", "text: CPU single-core 1285 of 2000",
+                              "text: CPU multi-core 9805 of 12000",
+                              "chart: Last 4 minutes, latest: Total 43 %, Performance cores 43 %, Efficiency cores 43 %",
+                              "group: Why is my CPU busy?", "group: Low usage vs max usage on this Test CPU"})
+        EXPECT_TRUE(has(QString::fromUtf8(exact))) << exact;
+    for (const char* pattern : {"text: GPU .* 65 of 4000", "text: System health \\d+ of 100, \\w+",
+                                "text: Time spent at each level: Idle \\d+ %, Light \\d+ %, Moderate \\d+ %, "
+                                "Heavy \\d+ %, Maxed out \\d+ %",
+                                "text: CPU by kind: .*\\d.*"})
+        EXPECT_TRUE(matches(QString::fromUtf8(pattern))) << pattern;
+
+    for (QAccessibleInterface* a : r.everything()) {
+        const QString name = a->text(QAccessible::Name);
+        // Symbols of the icon font would be read as nonsense characters: they are never named.
+        EXPECT_FALSE(std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; }))
+            << heard(a).toStdString();
+        // Card titles are read as written, not in the capitals they are shown in.
+        if (a->role() == QAccessible::Grouping)
+            EXPECT_FALSE(name.contains(QRegularExpression(QStringLiteral("\\b[A-Z]{4,}\\b")))) << heard(a).toStdString();
+    }
+
+    QAccessibleInterface* ring = QAccessible::queryAccessibleInterface(r.window->findChild<HealthRing*>());
+    ASSERT_NE(ring, nullptr);
+    EXPECT_FALSE(ring->text(QAccessible::Description).isEmpty());
+    QAccessibleInterface* firefox = QAccessible::queryAccessibleInterface(r.row("firefox")->header());
+    EXPECT_TRUE(firefox->state().expandable);
+    EXPECT_TRUE(firefox->state().expanded);
+    EXPECT_EQ(firefox->childCount(), 0); // its labels are read in its name, once
+    QAccessibleInterface* pipewire = QAccessible::queryAccessibleInterface(r.row("pipewire")->header());
+    EXPECT_TRUE(pipewire->state().collapsed);
+}
+
+TEST(Keyboard, ArrowKeysMoveThroughAPickerThatIsOneStop)
+{
+    Shown r;
+    SegmentedControl* refresh = r.window->header()->refreshControl();
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(refresh);
+    EXPECT_EQ(heard(group), "group: Refresh");
+    ASSERT_EQ(group->childCount(), 3);
+    EXPECT_EQ(heard(group->child(0)), "radio button: 1 second");
+    EXPECT_TRUE(group->child(1)->state().checked);
+
+    refresh->segmentButton(1)->setFocus(Qt::TabFocusReason);
+    struct Step {
+        int key;
+        double interval;
+    } steps[] = {{Qt::Key_Right, 5}, {Qt::Key_Right, 1}, {Qt::Key_Left, 5}, {Qt::Key_Home, 1}, {Qt::Key_End, 5},
+                 {Qt::Key_Up, 2}, {Qt::Key_Space, 2}};
+    for (const Step& s : steps) {
+        r.key(s.key);
+        EXPECT_EQ(r.m().interval(), s.interval) << s.key;
+        EXPECT_EQ(QApplication::focusWidget(), refresh->segmentButton(refresh->selected()));
+    }
+    EXPECT_TRUE(group->child(1)->state().checked);
+    EXPECT_FALSE(group->child(2)->state().checked);
+
+    // A screen reader's press chooses the segment as a click does.
+    group->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(r.m().interval(), 1);
+}
+
+TEST(Keyboard, EnterAndSpaceOpenAndCloseARowAndItSaysSo)
+{
+    Shown r;
+    RowHeader* header = r.row("pipewire")->header();
+    header->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(header);
+    r.key(Qt::Key_Return);
+    EXPECT_TRUE(r.row("pipewire")->isOpen());
+    EXPECT_TRUE(a->state().expanded);
+    r.key(Qt::Key_Space);
+    EXPECT_FALSE(r.row("pipewire")->isOpen());
+    EXPECT_TRUE(a->state().collapsed);
+    // Enter presses an ordinary button as Space does.
+    r.apps().moreButton()->setFocus(Qt::TabFocusReason);
+    r.key(Qt::Key_Enter);
+    EXPECT_TRUE(r.apps().showAll());
+}
+
+namespace {
+int events = 0;
+void count(QAccessibleEvent*) { ++events; }
+} // namespace
+
+// Offscreen there is no assistive technology, as on most desktops: the ticks then make no
+// accessibility event and no spoken name at all.
+TEST(Keyboard, NothingIsAnnouncedWhileNoScreenReaderListens)
+{
+    FullWindowRig r;
+    ASSERT_FALSE(QAccessible::isActive());
+    events = 0;
+    auto* previous = QAccessible::installUpdateHandler(&count);
+    for (double load : {0.9, 0.1, 0.5})
+        r.tick(std::vector<double>(8, load));
+    r.publish({r.proc("/usr/bin/firefox", 50)});
+    QAccessible::installUpdateHandler(previous);
+    EXPECT_EQ(events, 0);
+}
