@@ -25,7 +25,7 @@ constexpr Entry kTable[] = {
     {"arrow.down.circle", 0xF048},           // arrow-down-bold-circle-outline
     {"arrow.triangle.2.circlepath", 0xF06A}, // autorenew
     {"arrow.up", 0xF05D},                    // arrow-up
-    {"bolt.badge.checkmark.fill", 0xF242},   // flash-auto
+    {"bolt.badge.checkmark.fill", 0xF533},   // trending-down: bring the load down
     {"bolt.fill", 0xF241},                   // flash
     {"bolt.horizontal.circle", 0xF241},      // flash
     {"checkmark.circle", 0xF5E1},            // check-circle-outline
