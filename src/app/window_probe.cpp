@@ -8,6 +8,7 @@
 #include "ui/sheet/relief_row.h"
 #include "ui/sheet/relief_sheet.h"
 #include "ui/style/app_icon.h"
+#include "ui/window/launch_task.h"
 #include "ui/window/main_window.h"
 
 #include <QAbstractButton>
@@ -127,6 +128,7 @@ private:
         QJsonObject o;
         o["snapshots"] = snapshots_;
         o["readOnly"] = m.readOnly();
+        o["launched"] = w_->launchTask() && w_->launchTask()->finished();
         QJsonArray groups;
         for (const AppGroup& g : m.state().groups) {
             QJsonArray pids;

@@ -190,37 +190,67 @@ protected:
     // The pointer off the window, so the apps list may catch up with the snapshots.
     void pointerAway() { test::pointerAt(display_, 1270, 1015, 0); }
 
-    // Opens the row `key` through a click on its line.
-    QJsonObject openRow(const QString& key)
+    // A row's line, or one of its action buttons (`action` not empty), as the window shows it now.
+    QJsonObject placeOf(const QString& key, const QString& action = {})
     {
-        probe_.ask("reveal " + key.toStdString());
         QJsonObject row = findIn(probe_.state()["apps"].toObject()["rows"].toArray(), "key", key);
-        EXPECT_TRUE(click(row["header"].toObject())) << key.toStdString();
-        return findIn(probe_
-                          .waitFor([&](const QJsonObject& s) {
-                              return findIn(s["apps"].toObject()["rows"].toArray(), "key", key)["open"].toBool();
-                          })["apps"]
-                          .toObject()["rows"]
-                          .toArray(),
-                      "key", key);
+        return action.isEmpty() ? row["header"].toObject() : findIn(row["actions"].toArray(), "text", action);
     }
 
-    // Presses the action `text` of the open row `key`; then, if a confirmation appears, its
-    // confirming button. Whether one appeared.
-    bool pressAndConfirm(const QString& key, const QString& text)
+    // Clicks in the apps list as a user does: the pointer first comes to rest over the target,
+    // which holds the list's order, then the click goes where the target is now.
+    bool clickInList(const QString& key, const QString& action = {})
     {
         probe_.ask("reveal " + key.toStdString());
-        QJsonObject row = findIn(probe_.state()["apps"].toObject()["rows"].toArray(), "key", key);
-        QJsonObject button = findIn(row["actions"].toArray(), "text", text);
-        EXPECT_FALSE(button.isEmpty()) << text.toStdString();
-        click(button);
-        QJsonObject s = probe_.waitFor([](const QJsonObject& s) { return s.contains("dialog"); }, 5);
-        if (!s.contains("dialog"))
+        QJsonObject at = placeOf(key, action);
+        if (!at["visible"].toBool())
             return false;
-        QJsonObject confirm = findIn(s["dialog"].toObject()["buttons"].toArray(), "text", text);
-        EXPECT_TRUE(click(confirm));
-        probe_.waitFor([](const QJsonObject& s) { return !s.contains("dialog"); }, 10);
-        return true;
+        test::pointerAt(display_, at["x"].toInt() + at["w"].toInt() / 2, at["y"].toInt() + at["h"].toInt() / 2, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return click(placeOf(key, action));
+    }
+
+    // Opens the row `key` through a click on its line. A row above that opens or grows can still
+    // move it between the look and the click: then the click is tried again.
+    QJsonObject openRow(const QString& key)
+    {
+        QJsonObject row;
+        for (int attempt = 0; attempt < 3 && !row["open"].toBool(); ++attempt) {
+            if (!clickInList(key))
+                continue;
+            row = findIn(probe_
+                             .waitFor(
+                                 [&](const QJsonObject& s) {
+                                     return findIn(s["apps"].toObject()["rows"].toArray(), "key", key)["open"].toBool();
+                                 },
+                                 5)["apps"]
+                             .toObject()["rows"]
+                             .toArray(),
+                         "key", key);
+        }
+        return row;
+    }
+
+    // Presses the action `text` of the open row `key` and, if a confirmation for that row
+    // appears, its confirming button; one for any other row is cancelled and the press tried
+    // again (up to `attempts` presses). Whether the row's confirmation appeared.
+    bool pressAndConfirm(const QString& key, const QString& text, int attempts = 3)
+    {
+        const QString title = (text == "Quit" ? "Quit " : "Force quit ") + key + "?";
+        EXPECT_FALSE(placeOf(key, text).isEmpty()) << text.toStdString();
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            clickInList(key, text);
+            QJsonObject s = probe_.waitFor([](const QJsonObject& s) { return s.contains("dialog"); }, 5);
+            if (!s.contains("dialog"))
+                continue;
+            const QJsonObject dialog = s["dialog"].toObject();
+            const bool ours = dialog["title"].toString() == title;
+            EXPECT_TRUE(click(findIn(dialog["buttons"].toArray(), "text", ours ? text : "Cancel")));
+            probe_.waitFor([](const QJsonObject& s) { return !s.contains("dialog"); }, 10);
+            if (ours)
+                return true;
+        }
+        return false;
     }
 
     test::X11Session x11_;
@@ -252,6 +282,8 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
         },
         60);
     ASSERT_TRUE(alive(program_)) << "the program ended";
+    // The launch steps (which may open the busiest row) are over before the test clicks anything.
+    s = probe_.waitFor([](const QJsonObject& s) { return s["launched"].toBool(); }, 30);
 
     // The apps card: the entry's name, "Your app" and the entry's own icon, for both programs.
     for (auto [name, file, color] : {std::tuple{busyName, busyFile, busyColor}, {politeName, politeFile, politeColor}}) {
@@ -282,7 +314,10 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
     EXPECT_EQ(kernelGroups, 1);
 
     // The report, run beside it in the same session, names the same groups with the same kinds.
+    // Other processes on this machine come and go meanwhile: groups are compared where the window
+    // shows the very same processes before and after the report ran.
     {
+        const QJsonArray before = probe_.state()["groups"].toArray();
         const std::string out = scratch_.root() + "/report.json";
         int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t report = spawn({program, "--report", "--json", "--interval", "1"}, environment(), fd);
@@ -291,21 +326,22 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
         ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
         const QJsonArray reported =
             QJsonDocument::fromJson(QByteArray::fromStdString(slurp(out))).object()["apps"].toArray();
-        const QJsonArray shown = probe_.state()["groups"].toArray();
+        const QJsonArray after = probe_.state()["groups"].toArray();
         for (const QString& key : {busyName, politeName, QStringLiteral("Linux kernel")}) {
             EXPECT_FALSE(findIn(reported, "key", key).isEmpty()) << key.toStdString();
-            EXPECT_FALSE(findIn(shown, "key", key).isEmpty()) << key.toStdString();
+            EXPECT_FALSE(findIn(after, "key", key).isEmpty()) << key.toStdString();
         }
-        int both = 0;
+        int compared = 0;
         for (const auto& r : reported) {
             const QJsonObject a = r.toObject();
-            const QJsonObject g = findIn(shown, "key", a["key"].toString());
-            if (g.isEmpty())
-                continue; // a process that came or went between the two
-            ++both;
-            EXPECT_EQ(a["kind"].toString(), g["kind"].toString()) << a["key"].toString().toStdString();
+            const QJsonObject was = findIn(before, "key", a["key"].toString());
+            const QJsonObject is = findIn(after, "key", a["key"].toString());
+            if (was.isEmpty() || was["pids"] != is["pids"] || was["kind"] != is["kind"])
+                continue;
+            ++compared;
+            EXPECT_EQ(a["kind"].toString(), is["kind"].toString()) << a["key"].toString().toStdString();
         }
-        EXPECT_GE(both, 3);
+        EXPECT_GE(compared, 3);
     }
 
     // The relief sheet: real CPU and memory, and the busy program proposed.
@@ -329,7 +365,7 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
 
     // Quit asks the program to close its window; it refuses once and is still running.
     QJsonObject row = openRow(politeName);
-    ASSERT_TRUE(row["open"].toBool());
+    ASSERT_TRUE(row["open"].toBool()) << dump(probe_.state());
     EXPECT_TRUE(findIn(row["actions"].toArray(), "text", "Quit")["enabled"].toBool());
     ASSERT_TRUE(pressAndConfirm(politeName, "Quit"));
     EXPECT_TRUE(test::waitFor([&] { return slurp(scratch_.root() + "/polite.out").find("close") != std::string::npos; }, 10))
@@ -401,6 +437,7 @@ TEST_F(DesktopSession, ACapturedTreeIsNeverActedOn)
     EXPECT_TRUE(s["readOnly"].toBool());
     EXPECT_EQ(s["apps"].toObject()["note"].toString(),
               "Read from a captured system: nothing here is quit, slowed down or restarted.");
+    probe_.waitFor([](const QJsonObject& s) { return s["launched"].toBool(); }, 30);
     QJsonObject row = openRow("editor");
     for (const char* text : {"Slow down", "Quit", "Force Quit"}) {
         QJsonObject b = findIn(row["actions"].toArray(), "text", text);
@@ -409,7 +446,7 @@ TEST_F(DesktopSession, ACapturedTreeIsNeverActedOn)
     }
     // Pressed as a user would, confirmed if anything asks.
     for (const char* text : {"Quit", "Force Quit"})
-        EXPECT_FALSE(pressAndConfirm("editor", text)) << text << " asked for confirmation";
+        EXPECT_FALSE(pressAndConfirm("editor", text, 1)) << text << " asked for confirmation";
     std::this_thread::sleep_for(std::chrono::seconds(3)); // past the refresh after an action
     EXPECT_TRUE(alive(idle1_));
     EXPECT_TRUE(alive(idle2_));

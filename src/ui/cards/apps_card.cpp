@@ -7,8 +7,12 @@
 #include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <string_view>
 
 namespace tarvolo {
 
@@ -27,6 +31,7 @@ AppsCard::AppsCard(Monitor& m, int activeCores, Present present, QWidget* parent
     }
 
     list_ = new QWidget(this);
+    list_->installEventFilter(this);
     listLayout_ = new QVBoxLayout(list_);
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(0);
@@ -58,22 +63,67 @@ AppRow* AppsCard::makeRow(const AppGroup& g)
     return row;
 }
 
-void AppsCard::refresh()
+bool AppsCard::held() const
+{
+    if (hovered_)
+        return true;
+    // An open row holds the order while its group is still there to act on.
+    const auto& groups = m_.state().groups;
+    return std::any_of(order_.begin(), order_.end(), [&](AppRow* r) {
+        return expanded_.count(r->key()) &&
+               std::any_of(groups.begin(), groups.end(), [&](const AppGroup& g) { return g.key == r->key(); });
+    });
+}
+
+bool AppsCard::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == list_ && (e->type() == QEvent::Enter || e->type() == QEvent::Leave)) {
+        hovered_ = e->type() == QEvent::Enter;
+        if (!held())
+            refresh(); // catches up with the snapshots that came meanwhile
+    }
+    return Card::eventFilter(watched, e);
+}
+
+void AppsCard::refresh() { relist(!held()); }
+
+void AppsCard::relist(bool reorder)
 {
     const MonitorState& s = m_.state();
+    // Held, the rows shown stay in their places so that a click lands on the row it was aimed
+    // at; their figures still follow the snapshots, and a row whose group is gone keeps its
+    // last ones until the list catches up.
+    std::vector<std::pair<AppRow*, const AppGroup*>> shown;
+    if (reorder) {
+        for (std::size_t i : AppRowText::listed(s.groups, showAll_))
+            shown.emplace_back(nullptr, &s.groups[i]);
+    } else {
+        std::map<std::string_view, const AppGroup*> byKey;
+        for (const AppGroup& g : s.groups)
+            byKey.emplace(g.key, &g);
+        for (AppRow* row : order_) {
+            auto it = byKey.find(row->key());
+            shown.emplace_back(row, it == byKey.end() ? nullptr : it->second);
+        }
+    }
     std::map<std::string, AppRow*> kept;
     std::vector<AppRow*> next;
-    for (std::size_t i : AppRowText::listed(s.groups, showAll_)) {
-        const AppGroup& g = s.groups[i];
-        if (kept.count(g.key))
+    for (auto [shownRow, group] : shown) {
+        const std::string& key = group ? group->key : shownRow->key();
+        if (kept.count(key))
             continue; // keys are unique in a snapshot; never show one twice
         AppRow* row = nullptr;
-        if (auto it = rows_.find(g.key); it != rows_.end()) {
+        if (auto it = rows_.find(key); it != rows_.end()) {
             row = it->second;
             rows_.erase(it);
         } else {
-            row = makeRow(g);
+            row = makeRow(*group);
         }
+        kept[key] = row;
+        next.push_back(row);
+        if (!group)
+            continue;
+        const AppGroup& g = *group;
         AppRow::View view;
         view.open = expanded_.count(g.key) > 0;
         view.hotSeconds = m_.busyFor(g);
@@ -83,8 +133,6 @@ void AppsCard::refresh()
         if (auto note = s.throttleNotes.find(g.key); note != s.throttleNotes.end())
             view.slowNote = note->second;
         row->setGroup(g, view);
-        kept[g.key] = row;
-        next.push_back(row);
     }
     // Rows whose groups left the list are kept aside for the next newcomers (making rows costs
     // far more than refilling them); their open state stays in `expanded_`.
@@ -128,7 +176,7 @@ void AppsCard::setShowAll(bool all)
     if (all == showAll_)
         return;
     showAll_ = all;
-    refresh();
+    relist(true); // asked for a longer or shorter list: it is made afresh
 }
 
 AppRow* AppsCard::row(const std::string& key) const

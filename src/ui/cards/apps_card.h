@@ -20,7 +20,9 @@ struct AppGroup;
 
 // "What's using the CPU, grouped by app": the busiest groups, each a row that opens into an
 // explanation with the actions that fit it. Rows are kept by group key across refreshes and only
-// moved when the order changes, so open rows stay open and nothing flickers.
+// moved when the order changes, so open rows stay open and nothing flickers. While the pointer is
+// over the list or a row is open the order is held (only the figures change); the list catches
+// up once neither holds.
 class AppsCard : public Card {
     Q_OBJECT
 public:
@@ -46,9 +48,15 @@ public:
     QString readOnlyText() const;
     // How many row widgets were ever made (rows are reused, not rebuilt).
     int rowsMade() const { return made_; }
+    // The order is held: the pointer is over the list, or a row is open whose group is still there.
+    bool held() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     AppRow* makeRow(const AppGroup& g);
+    void relist(bool reorder);
     void confirmRestart(const AppGroup& g);
     void confirmQuit(const AppGroup& g, bool force);
 
@@ -61,6 +69,7 @@ private:
     QPushButton* more_;
     std::set<std::string> expanded_;
     bool showAll_ = false;
+    bool hovered_ = false;
     std::map<std::string, AppRow*> rows_;
     std::vector<AppRow*> order_;
     std::vector<AppRow*> spare_; // hidden, out of the list, ready for reuse

@@ -196,7 +196,7 @@ TEST(AppsCard, SlowDownMarksTheRowAndSaysWhenItCannotBeUndone)
     EXPECT_EQ(r.row("firefox")->actionTexts(), texts({"Slow down", "Quit", "Force Quit"}));
 }
 
-TEST(AppsCard, OpenRowStaysOpenAndKeepsItsWidgetWhenARefreshReorders)
+TEST(AppsCard, OpenRowStaysOpenAndKeepsItsWidgetWhenTheListCatchesUp)
 {
     CardRig r;
     r.publish({r.proc("/usr/bin/alpha", 60), r.proc("/usr/bin/beta", 40)});
@@ -204,19 +204,65 @@ TEST(AppsCard, OpenRowStaysOpenAndKeepsItsWidgetWhenARefreshReorders)
     AppRow* beta = r.row("beta");
     const int made = r.apps().rowsMade();
     r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70)});
+    r.open("beta"); // closed again: the list catches up
+    r.open("beta");
     EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta", "alpha"}));
     EXPECT_EQ(r.row("beta"), beta);
     EXPECT_TRUE(beta->isOpen());
     EXPECT_FALSE(r.row("alpha")->isOpen());
     EXPECT_EQ(r.apps().rowsMade(), made);
 
-    // A group that leaves and comes back opens again.
+    // A group that leaves (its open row no longer holds the list) and comes back opens again.
     r.publish({r.proc("/usr/bin/alpha", 30)});
     EXPECT_EQ(r.row("beta"), nullptr);
     r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70)});
     EXPECT_TRUE(r.row("beta")->isOpen());
     r.open("beta");
     EXPECT_FALSE(r.row("beta")->isOpen());
+}
+
+// Rows re-sorted under the pointer take the click meant for another: while the pointer is over the
+// list or a row is open the order holds (the figures still change), then the list catches up.
+TEST(AppsCard, TheOrderHoldsUnderThePointerAndWhileARowIsOpen)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/alpha", 60), r.proc("/usr/bin/beta", 40)});
+    QWidget* list = r.row("alpha")->parentWidget();
+    auto pointer = [&](bool over) {
+        if (over) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(list, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(list, &leave);
+        }
+    };
+    const std::vector<std::string> before{"alpha", "beta"};
+
+    pointer(true);
+    r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70), r.proc("/usr/bin/gamma", 90)});
+    EXPECT_TRUE(r.apps().held());
+    EXPECT_EQ(r.shownKeys(), before);
+    EXPECT_EQ(r.row("beta")->shareText(), "70.0%");
+    // A group that is gone keeps its place and its last figures meanwhile.
+    r.publish({r.proc("/usr/bin/beta", 70)});
+    EXPECT_EQ(r.shownKeys(), before);
+    EXPECT_EQ(r.row("alpha")->shareText(), "30.0%");
+    pointer(false);
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta"}));
+
+    r.publish({r.proc("/usr/bin/alpha", 60), r.proc("/usr/bin/beta", 40)});
+    r.open("beta");
+    r.publish({r.proc("/usr/bin/alpha", 10), r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
+    EXPECT_EQ(r.shownKeys(), before);
+    // "Show more" asks for a new list.
+    QTest::mouseClick(r.apps().moreButton(), Qt::LeftButton);
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"gamma", "beta", "alpha"}));
+    r.publish({r.proc("/usr/bin/alpha", 80), r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"gamma", "beta", "alpha"}));
+    r.open("beta");
+    EXPECT_FALSE(r.apps().held());
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"alpha", "gamma", "beta"}));
 }
 
 TEST(AppsCard, LaunchOpensTheBusiestOtherApp)
