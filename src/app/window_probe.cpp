@@ -96,6 +96,8 @@ private:
             out = state();
         else if (line.rfind("reveal ", 0) == 0)
             out = reveal(line.substr(7));
+        else if (line == "reveal-more")
+            out = reveal(apps() ? apps()->moreButton() : nullptr);
         else
             out = {{"error", qs("unknown command: " + line)}};
         QByteArray text = QJsonDocument(out).toJson(QJsonDocument::Compact);
@@ -114,11 +116,16 @@ private:
     QJsonObject reveal(const std::string& key)
     {
         AppsCard* card = apps();
-        AppRow* row = card ? card->row(key) : nullptr;
+        return reveal(card ? card->row(key) : nullptr);
+    }
+
+    // Scrolls the window's column so that the widget is in view.
+    QJsonObject reveal(QWidget* w)
+    {
         auto* scroll = w_->findChild<QScrollArea*>();
-        if (!row || !scroll)
-            return {{"error", qs("no row " + key)}};
-        scroll->ensureWidgetVisible(row, 20, 60);
+        if (!w || !scroll)
+            return {{"error", "nothing to reveal"}};
+        scroll->ensureWidgetVisible(w, 20, 60);
         return {{"ok", true}};
     }
 
@@ -165,7 +172,8 @@ private:
                                         {"header", place(r->header())},
                                         {"actions", actions}});
             }
-            o["apps"] = QJsonObject{{"rows", rows}, {"note", card->readOnlyText()}, {"list", place(card)}};
+            o["apps"] = QJsonObject{
+                {"rows", rows}, {"note", card->readOnlyText()}, {"list", place(card)}, {"more", button(card->moreButton())}};
         }
         if (auto* d = qobject_cast<DiagnosisCard*>(w_->block(MainWindow::Block::diagnosis)))
             o["reduce"] = button(d->reduceButton());

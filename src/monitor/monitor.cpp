@@ -47,7 +47,8 @@ Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(checked(std::
     sample(); // primes the sampler so the first tick measures the first interval
     if (d_.startTimer)
         startTimer();
-    refreshProcs();
+    if (d_.snapshotAtStart)
+        refreshProcs();
 }
 
 Monitor::~Monitor() { stopProcs(); }

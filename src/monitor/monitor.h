@@ -40,6 +40,10 @@ public:
         std::shared_ptr<WorkQueue> work;
         std::shared_ptr<WindowServices> windows;
         bool startTimer = true; // tests call update() themselves
+        // The first process snapshot starts with the monitor. A window turns this off and asks
+        // for it once it has drawn itself: the snapshot measures each process over its first
+        // half second, and building the window must not count as this program's steady cost.
+        bool snapshotAtStart = true;
         // The whole benchmark, run on a background thread; empty means Bench::run.
         std::function<Scores()> benchmark;
         // The process view: the machine's processes, actions on them, and the user they are

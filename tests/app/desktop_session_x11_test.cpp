@@ -179,6 +179,7 @@ protected:
     // The real program, with its probe on descriptor 3.
     void startProgram(std::vector<std::string> args = {})
     {
+        pointerAway(); // not resting on the list, which would hold its order
         args.insert(args.begin(), program);
         std::vector<std::string> env = environment();
         env.push_back("TARVOLO_TEST_PROBE=3");
@@ -275,15 +276,32 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
     startProgram();
 
     const QString busyName = "Busy Test Window", politeName = "Polite Test Window";
-    QJsonObject s = probe_.waitFor(
-        [&](const QJsonObject& s) {
-            auto rows = s["apps"].toObject()["rows"].toArray();
-            return !findIn(rows, "key", busyName).isEmpty() && !findIn(rows, "key", politeName).isEmpty();
-        },
-        60);
-    ASSERT_TRUE(alive(program_)) << "the program ended";
+    // This program's own share in the first snapshot shown: its steady cost, not the cost of
+    // building its window (which the first snapshot's half second used to overlap).
+    QJsonObject first = probe_.waitFor([](const QJsonObject& s) { return s["snapshots"].toInt() >= 1; }, 60);
+    if (first["snapshots"].toInt() == 1) {
+        double own = -1;
+        for (const auto& g : first["groups"].toArray())
+            if (g.toObject()["kind"].toString() == "this")
+                own = g.toObject()["cpu"].toDouble();
+        std::printf("[ NOTE ] own CPU in the first snapshot: %.1f%%\n", own);
+        EXPECT_GE(own, 0) << "the program is not in its own list";
+        EXPECT_LT(own, 25) << "the first snapshot charged the window's construction to this program";
+    }
+    auto bothListed = [&](const QJsonObject& s) {
+        auto rows = s["apps"].toObject()["rows"].toArray();
+        return !findIn(rows, "key", busyName).isEmpty() && !findIn(rows, "key", politeName).isEmpty();
+    };
     // The launch steps (which may open the busiest row) are over before the test clicks anything.
-    s = probe_.waitFor([](const QJsonObject& s) { return s["launched"].toBool(); }, 30);
+    QJsonObject s = probe_.waitFor([](const QJsonObject& s) { return s["launched"].toBool(); }, 60);
+    ASSERT_TRUE(alive(program_)) << "the program ended";
+    // On a busy machine they may be below the first eight: "Show more" lists 25.
+    if (!bothListed(s)) {
+        probe_.ask("reveal-more");
+        ASSERT_TRUE(click(probe_.state()["apps"].toObject()["more"].toObject()));
+        pointerAway();
+    }
+    s = probe_.waitFor(bothListed, 30);
 
     // The apps card: the entry's name, "Your app" and the entry's own icon, for both programs.
     for (auto [name, file, color] : {std::tuple{busyName, busyFile, busyColor}, {politeName, politeFile, politeColor}}) {

@@ -21,7 +21,8 @@ struct CardRig : WindowRig {
         : WindowRig(4, 4, false, readOnly, std::move(stored))
     {
         cards = ProcessCards::install(*window, 8);
-        publishProcs(); // the snapshot taken at start
+        m().refreshProcs(); // the first snapshot, which the shown window starts once drawn
+        publishProcs();
     }
 
     // One process of `path` per entry; pids are handed out in order.

@@ -42,6 +42,7 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     if (!deps.monitor.work)
         deps.monitor.work = std::make_shared<QtWorkQueue>();
     work_ = deps.monitor.work;
+    deps.monitor.snapshotAtStart = false; // started once the window is on screen: see event()
     m_ = std::make_unique<Monitor>(std::move(deps.monitor));
     appearance_ = new AppearanceSetting(*settings_, this);
 
@@ -232,6 +233,16 @@ void MainWindow::scrollNow(const std::string& id)
 int MainWindow::scrollValue() const { return scroll_->verticalScrollBar()->value(); }
 
 bool MainWindow::focusNextPrevChild(bool next) { return ReadingOrder::move(this, next); }
+bool MainWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::Paint && !drawn_) {
+        // The first frame is drawn: building and showing the window is over, so the first
+        // snapshot's measurement sees this program at its steady cost.
+        drawn_ = true;
+        work_->after(firstSnapshotAfter, this, [this] { m_->refreshProcs(); });
+    }
+    return QMainWindow::event(e);
+}
 
 void MainWindow::showEvent(QShowEvent* e)
 {

@@ -86,10 +86,15 @@ public:
     // The minimum at the current text size, kept within most of the screen.
     static QSize minimumFor(const QScreen* screen);
 
+    // The first process snapshot starts this long after the first frame (seconds): the window
+    // manager's first moves and the layout they cause are over by then.
+    static constexpr double firstSnapshotAfter = 0.5;
+
 protected:
     void showEvent(QShowEvent* e) override;
     // Tab and Shift+Tab follow the reading order of the column.
     bool focusNextPrevChild(bool next) override;
+    bool event(QEvent* e) override;
 
 private:
     QWidget* target(const std::string& id) const;
@@ -118,6 +123,7 @@ private:
     QPointer<QDialog> sheet_;
     QPointer<QMessageBox> pendingBox_;
     QPointer<QMessageBox> errorBox_;
+    bool drawn_ = false;
 };
 
 } // namespace tarvolo

@@ -346,11 +346,36 @@ TEST(Window, ScrollTargetsScrollTwiceAndIgnoreUnknownNames)
     EXPECT_EQ(r.window->scrollValue(), 0);
 }
 
+// The first snapshot measures each process over its first half second: taken while the window
+// is being built and shown, it would charge that work to this program as if it were its steady
+// cost. It starts once the first frame is drawn.
+TEST(Window, TheFirstProcessSnapshotWaitsForTheFirstFrame)
+{
+    WindowRig r;
+    EXPECT_TRUE(r.work->jobs.empty());
+    EXPECT_EQ(r.procs->calls, 0);
+    r.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r.window.get()));
+    QApplication::processEvents();
+    EXPECT_TRUE(r.work->jobs.empty());
+    r.work->runDelayed(MainWindow::firstSnapshotAfter);
+    ASSERT_EQ(r.work->jobs.size(), 1u);
+    r.publishProcs();
+    EXPECT_EQ(r.procs->calls, 1);
+    EXPECT_FALSE(r.m().state().groups.empty());
+    // Later frames start nothing more.
+    r.window->update();
+    QApplication::processEvents();
+    r.work->runDelayed(MainWindow::firstSnapshotAfter);
+    EXPECT_TRUE(r.work->jobs.empty());
+}
+
 TEST(Window, LaunchScrollsToTheHeaderWhenNoTargetIsSet)
 {
     WindowRig r;
     r.window->show();
     ASSERT_NE(r.window->launchTask(), nullptr);
+    QApplication::processEvents(); // the first frame, which starts the first snapshot
     r.work->runDelayed(4.0);
     EXPECT_FALSE(r.window->launchTask()->finished()); // no process snapshot yet
     r.publishProcs();
