@@ -3,6 +3,7 @@
 #include "ui/window/appearance_setting.h"
 #include "ui/cards/cores_card.h"
 #include "ui/window/header_view.h"
+#include "ui/window/scroll_anchor.h"
 #include "ui/cards/history_card.h"
 #include "ui/cards/pressure_card.h"
 #include "ui/text/qt_text.h"
@@ -87,6 +88,17 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     col->addStretch(1);
     scroll_->setWidget(column_);
     setCentralWidget(scroll_);
+    std::vector<QWidget*> blocks;
+    for (int i = 0; i < col->count(); ++i) {
+        QLayoutItem* item = col->itemAt(i);
+        if (item->widget())
+            blocks.push_back(item->widget());
+        else if (item->layout())
+            for (int j = 0; j < item->layout()->count(); ++j)
+                if (QWidget* w = item->layout()->itemAt(j)->widget())
+                    blocks.push_back(w);
+    }
+    anchor_ = new ScrollAnchor(scroll_, std::move(blocks));
 
     hooks_.scrollTo = [this](const std::string& id) { scrollTo(id); };
     hooks_.groupsReady = [this] { return !m_->state().groups.empty(); };
@@ -239,6 +251,7 @@ bool MainWindow::event(QEvent* e)
         // The first frame is drawn: building and showing the window is over, so the first
         // snapshot's measurement sees this program at its steady cost.
         drawn_ = true;
+        anchor_->start();
         work_->after(firstSnapshotAfter, this, [this] { m_->refreshProcs(); });
     }
     return QMainWindow::event(e);

@@ -26,6 +26,7 @@ class HeaderView;
 class HistoryCard;
 class PressureCard;
 class RightNowCard;
+class ScrollAnchor;
 class SessionCard;
 
 // The one window: creates and owns the Monitor and lays out the header and the cards in one
@@ -77,6 +78,7 @@ public:
     HistoryCard* history() const { return history_; }
     CoresCard* cores() const { return cores_; }
     PressureCard* pressure() const { return pressure_; }
+    ScrollAnchor* scrollAnchor() const { return anchor_; }
     LaunchTask* launchTask() const { return launch_.get(); }
 
     // The smallest window at the design's text size; it grows with the desktop's text.
@@ -114,6 +116,7 @@ private:
     HistoryCard* history_;
     CoresCard* cores_;
     PressureCard* pressure_;
+    ScrollAnchor* anchor_;
     std::map<Block, QWidget*> slots_;
     LaunchSettings launchSettings_;
     LaunchTask::Hooks hooks_;

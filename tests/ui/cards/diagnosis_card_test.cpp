@@ -159,3 +159,41 @@ TEST(DiagnosisCard, CtrlShiftROpensTheReliefSheetFromAnywhereInTheWindow)
     // A shortcut presses the button visibly, so the click lands a moment later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return r.m().state().showRelief; }, 2000));
 }
+
+// A finding that comes and goes around its threshold changes the diagnosis card's height; the
+// apps list below, where the user is looking (and clicking), stays where it is on screen.
+TEST(DiagnosisCard, AFindingComingAndGoingDoesNotMoveTheListBelow)
+{
+    CardRig r;
+    std::vector<ProcSample> snap;
+    for (int i = 0; i < 12; ++i)
+        snap.push_back(r.proc("/usr/bin/tool" + std::to_string(10 + i), 40.0 - i));
+    const std::vector<double> busy(8, 0.9);
+    // Around the thresholds: the run queue (1.5 x the cores) and swap in use.
+    auto load = [&](double runQueue, double swap) {
+        r.probes->load = {runQueue, runQueue, runQueue};
+        r.probes->swap = swap;
+        r.tick(busy);
+        r.publish(snap);
+        QTest::qWait(50); // layouts settle over a few passes of the event loop
+    };
+    load(1, 0);
+    r.window->resize(MainWindow::minWidth, MainWindow::minHeight);
+    r.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r.window.get()));
+    QApplication::processEvents();
+    r.window->scrollTo("apps");
+    QApplication::processEvents();
+    ASSERT_GT(r.window->scrollValue(), 0);
+    AppRow* row = r.apps().rows().front();
+    auto onScreen = [&] { return row->mapTo(r.window.get(), QPoint(0, 0)).y(); };
+    const int before = onScreen();
+    const int calm = r.diagnosis().height();
+
+    load(40, 3e9);
+    ASSERT_GT(r.diagnosis().height(), calm) << "the findings did not appear";
+    EXPECT_EQ(onScreen(), before);
+    load(1, 0);
+    ASSERT_EQ(r.diagnosis().height(), calm) << "the findings did not go";
+    EXPECT_EQ(onScreen(), before);
+}
