@@ -245,6 +245,7 @@ void MainWindow::scrollNow(const std::string& id)
 int MainWindow::scrollValue() const { return scroll_->verticalScrollBar()->value(); }
 
 bool MainWindow::focusNextPrevChild(bool next) { return ReadingOrder::move(this, next); }
+
 bool MainWindow::event(QEvent* e)
 {
     if (e->type() == QEvent::Paint && !drawn_) {
