@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -36,10 +35,10 @@ std::string fmt(const char* f, double v)
 
 bool wantsBenchCommand(const CommandLine& cl) { return cl.benchmark || !cl.stress.isEmpty(); }
 
-int runBenchCommand(CompositionRoot& wiring, const CommandLine& cl, std::ostream& out)
+int runBenchCommand(CompositionRoot& wiring, const CommandLine& cl, std::ostream& out, std::ostream& err)
 {
     if (cl.benchmark)
-        return runBenchmarkCommand(out, *wiring.settings(), &Bench::run, cl.json);
+        return runBenchmarkCommand(out, err, *wiring.settings(), &Bench::run, cl.json);
     return runStressCommand(cl.stress == QStringLiteral("max"), cl.stressSeconds, out);
 }
 
@@ -69,8 +68,8 @@ std::string scoresJson(const Scores& s)
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-int runBenchmarkCommand(std::ostream& out, SettingsStore& settings, const std::function<Scores()>& benchmark,
-                        bool json)
+int runBenchmarkCommand(std::ostream& out, std::ostream& err, SettingsStore& settings,
+                        const std::function<Scores()>& benchmark, bool json)
 {
     if (!json)
         out << "Running the benchmark (about 5 seconds; close heavy apps for the fairest result)\u2026" << std::endl;
@@ -81,9 +80,16 @@ int runBenchmarkCommand(std::ostream& out, SettingsStore& settings, const std::f
     } else
         printScores(s, out);
     auto stored = encodeScores(s);
-    settings.set("scores", stored.value_or(std::string()));
+    const bool saved = settings.set("scores", stored.value_or(std::string()));
     if (!stored) {
-        (json ? std::cerr : out) << "The result could not be stored.\n";
+        (json ? err : out) << "The result could not be stored.\n";
+        return 1;
+    }
+    if (!saved) {
+        const std::string where = settings.location();
+        out.flush();
+        err << "tarvolo: the result could not be saved" << (where.empty() ? std::string() : " to " + where)
+            << ", so it will not be shown next time." << std::endl;
         return 1;
     }
     return 0;

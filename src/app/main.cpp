@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     // Everything below reads and acts through this one wiring.
     tarvolo::CompositionRoot wiring(cl);
     if (tarvolo::wantsBenchCommand(cl))
-        return tarvolo::runBenchCommand(wiring, cl, std::cout);
+        return tarvolo::runBenchCommand(wiring, cl, std::cout, std::cerr);
     if (cl.report)
         return tarvolo::runReport(wiring, {cl.interval, cl.json, cl.relief}, std::cout);
     return tarvolo::runWindow(wiring, cl);

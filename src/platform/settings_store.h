@@ -11,7 +11,10 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     virtual std::optional<std::string> get(const std::string& key) const = 0;
-    virtual void set(const std::string& key, const std::string& value) = 0;
+    // False when the value could not be stored (it may still be read back from this store).
+    virtual bool set(const std::string& key, const std::string& value) = 0;
+    // Where the values are kept, for messages: a file name, or empty.
+    virtual std::string location() const { return {}; }
 };
 
 // A real number: the whole text (surrounding blanks allowed) is a finite decimal number in the
@@ -26,7 +29,11 @@ std::string realText(double v);
 class MemorySettings : public SettingsStore {
 public:
     std::optional<std::string> get(const std::string& key) const override;
-    void set(const std::string& key, const std::string& value) override { values[key] = value; }
+    bool set(const std::string& key, const std::string& value) override
+    {
+        values[key] = value;
+        return true;
+    }
     std::map<std::string, std::string> values;
 };
 

@@ -96,8 +96,9 @@ TEST(BenchCommand, PrintsAndStoresTheScores)
 {
     MemorySettings settings;
     settings.values["scores"] = "an older record";
-    std::ostringstream out;
-    EXPECT_EQ(runBenchmarkCommand(out, settings, [] { return sample(10); }), 0);
+    std::ostringstream out, err;
+    EXPECT_EQ(runBenchmarkCommand(out, err, settings, [] { return sample(10); }), 0);
+    EXPECT_EQ(err.str(), "");
     const std::string text = out.str();
     EXPECT_NE(text.find("CPU single-core:  1205\n"), std::string::npos) << text;
     EXPECT_NE(text.find("CPU multi-core:   7988\n"), std::string::npos);
@@ -111,8 +112,8 @@ TEST(BenchCommand, PrintsAndStoresTheScores)
 TEST(BenchCommand, JsonIsTheStoredRecordPlusTheIsoDate)
 {
     MemorySettings settings;
-    std::ostringstream out;
-    EXPECT_EQ(runBenchmarkCommand(out, settings, [] { return sample(10); }, true), 0);
+    std::ostringstream out, errors;
+    EXPECT_EQ(runBenchmarkCommand(out, errors, settings, [] { return sample(10); }, true), 0);
     // One JSON object and nothing else on standard output.
     const std::string text = out.str();
     ASSERT_FALSE(text.empty());

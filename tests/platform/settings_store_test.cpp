@@ -1,7 +1,15 @@
+#include "platform/ini_keys.h"
 #include "platform/qt_settings_store.h"
 #include "platform/settings_store.h"
+#include "platform/text_file.h"
 
 #include "support/fixture_tree.h"
+#include "support/watchdog.h"
+
+#include <filesystem>
+#include <map>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -47,4 +55,103 @@ TEST(SettingsStore, IniFileRoundTripAndHandEditedValues)
     QtSettingsStore again(QString::fromStdString(t.root() + "/Tarvolo.conf"));
     EXPECT_EQ(readReal(again, "refresh"), 1.0);
     EXPECT_FALSE(again.get("missing"));
+}
+
+namespace {
+
+struct Heard {
+    std::vector<std::string> lines;
+    QtSettingsStore::Say say()
+    {
+        return [this](const std::string& s) { lines.push_back(s); };
+    }
+};
+
+std::string fileText(const std::string& path) { return readText(path).value_or("<unreadable>"); }
+
+} // namespace
+
+TEST(SettingsStore, AnUnmatchedQuoteLosesNoKey)
+{
+    // Qt's INI reader folds every line after the open quote into gpuName's value.
+    tarvolo::test::FixtureTree t;
+    const std::string original = "[General]\nappearance=dark\ngpuName=\"abc\nrefresh=5\nautoAsk=false\n";
+    t.write("Tarvolo.conf", original);
+    const std::string path = t.root() + "/Tarvolo.conf";
+    Heard heard;
+    QtSettingsStore s(QString::fromStdString(path), heard.say());
+    EXPECT_EQ(readReal(s, "refresh"), 5.0);
+    EXPECT_EQ(readFlag(s, "autoAsk"), false);
+    EXPECT_EQ(s.get("appearance"), "dark");
+    EXPECT_TRUE(heard.lines.empty()); // nothing to say until something is written
+
+    // The first write keeps a copy of the file as it was, says so once, and keeps every key.
+    ASSERT_TRUE(s.set("scores", "{}"));
+    EXPECT_EQ(fileText(path + ".unreadable"), original);
+    ASSERT_EQ(heard.lines.size(), 1u);
+    EXPECT_NE(heard.lines[0].find(path + ".unreadable"), std::string::npos) << heard.lines[0];
+    EXPECT_NE(heard.lines[0].find("before line 4"), std::string::npos) << heard.lines[0];
+    std::map<std::string, std::string> onDisk;
+    for (const IniKey& k : plainIniKeys(fileText(path)))
+        onDisk[k.key] = k.value;
+    EXPECT_EQ(onDisk["refresh"], "5") << fileText(path);
+    EXPECT_EQ(onDisk["autoAsk"], "false");
+    EXPECT_EQ(onDisk["appearance"], "dark");
+    EXPECT_EQ(onDisk["scores"], "{}");
+
+    ASSERT_TRUE(s.set("refresh", "1"));
+    EXPECT_FALSE(std::filesystem::exists(path + ".unreadable-2")); // one copy
+    EXPECT_EQ(heard.lines.size(), 1u);
+    QtSettingsStore again(QString::fromStdString(path), heard.say());
+    EXPECT_EQ(readReal(again, "refresh"), 1.0);
+    EXPECT_EQ(readFlag(again, "autoAsk"), false);
+    EXPECT_EQ(heard.lines.size(), 1u); // the rewritten file reads faithfully
+}
+
+TEST(SettingsStore, WhatIsNotARegularFileIsNeitherReadNorWritten)
+{
+    tarvolo::test::FixtureTree t;
+    t.fifo("fifo/Tarvolo.conf");
+    std::filesystem::create_directories(t.root() + "/folder/Tarvolo.conf");
+    t.write("huge/Tarvolo.conf", "refresh=5\n" + std::string(2 << 20, '#'));
+    for (const char* dir : {"fifo", "folder", "huge"}) {
+        const std::string path = t.root() + "/" + dir + "/Tarvolo.conf";
+        const auto type = std::filesystem::status(path).type();
+        Heard heard;
+        test::withinSeconds(20, [&] {
+            QtSettingsStore s(QString::fromStdString(path), heard.say());
+            EXPECT_FALSE(s.readable()) << dir;
+            EXPECT_FALSE(s.get("refresh")) << dir; // the defaults apply
+            EXPECT_FALSE(s.set("refresh", "5")) << dir;
+        }, "settings on a FIFO");
+        EXPECT_EQ(std::filesystem::status(path).type(), type) << dir; // left as it was
+        EXPECT_EQ(heard.lines.size(), 1u) << dir;
+    }
+}
+
+TEST(SettingsStore, AWriteThatFailsIsReported)
+{
+    tarvolo::test::FixtureTree t;
+    t.write("afile", "");
+    t.write("readonly/Tarvolo.conf", "refresh=5\n");
+    std::filesystem::permissions(t.root() + "/readonly/Tarvolo.conf", std::filesystem::perms::owner_read);
+    std::filesystem::create_directories(t.root() + "/link");
+    std::filesystem::create_symlink(t.root() + "/missing/dir/Tarvolo.conf", t.root() + "/link/Tarvolo.conf");
+    struct Case {
+        const char* what;
+        std::string path;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"an ordinary file", t.root() + "/ok/Tarvolo.conf", true},
+        {"a dangling link into a missing folder", t.root() + "/link/Tarvolo.conf", false},
+        {"a folder that is a file", t.root() + "/afile/Tarvolo.conf", false},
+        {"a read-only file", t.root() + "/readonly/Tarvolo.conf", ::geteuid() == 0}, // root writes anyway
+    };
+    for (const auto& c : cases) {
+        QtSettingsStore s(QString::fromStdString(c.path), [](const std::string&) {});
+        EXPECT_EQ(s.set("autoAsk", "false"), c.stored) << c.what;
+        EXPECT_EQ(s.set("autoAsk", "false"), c.stored) << c.what << ", the same value again";
+        EXPECT_EQ(s.get("autoAsk"), "false") << c.what; // the running program keeps the value
+    }
 }
