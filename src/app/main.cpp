@@ -64,6 +64,6 @@ int main(int argc, char** argv)
     if (tarvolo::wantsBenchCommand(cl))
         return tarvolo::runBenchCommand(wiring, cl, std::cout, std::cerr);
     if (cl.report)
-        return tarvolo::runReport(wiring, {cl.interval, cl.json, cl.relief}, std::cout);
+        return tarvolo::runReport(wiring, {cl.interval, cl.json, cl.relief}, std::cout, std::cerr);
     return tarvolo::runWindow(wiring, cl);
 }

@@ -10,8 +10,9 @@
 #include "diagnosis/relief.h"
 #include "diagnosis/wording.h"
 #include "monitor/level.h"
-#include "processes/cluster_wording.h"
+#include "platform/linux/procfs_source.h"
 #include "platform/sys.h"
+#include "processes/cluster_wording.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,8 @@
 #include <ostream>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace tarvolo {
 
@@ -279,14 +282,26 @@ void printJson(const Reading& r, std::ostream& out)
 
 } // namespace
 
-int runReport(CompositionRoot& wiring, const ReportOptions& options, std::ostream& out,
+int runReport(CompositionRoot& wiring, const ReportOptions& options, std::ostream& out, std::ostream& err,
               const std::function<void(double)>& wait)
 {
     const SystemRoot& root = wiring.root();
+    // A root with neither processor counters nor processes cannot be read at all: a report of
+    // "0 active cores" and "Health: 100" would describe nothing as if all were well.
+    const std::string counters = root.proc("stat");
+    auto unreadable = [&] {
+        struct stat st {};
+        if (!root.isLive() && (::stat(root.dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+            err << "tarvolo: " << root.dir << " is not a folder that can be read.\n";
+        else
+            err << "tarvolo: cannot read the processor counters in " << counters << " or any process.\n";
+        return 1;
+    };
     auto probes = wiring.probes();
     auto procs = wiring.processes();
     procs->prime(); // the snapshot's CPU shares then cover the same interval
-    probes->sample();
+    if (probes->sample().empty() && !ProcfsSource::readable(root))
+        return unreadable();
     if (wait)
         wait(options.interval);
     else
@@ -294,6 +309,8 @@ int runReport(CompositionRoot& wiring, const ReportOptions& options, std::ostrea
 
     Reading r;
     r.cores = probes->sample();
+    if (r.cores.empty())
+        err << "tarvolo: cannot read the processor counters in " << counters << "; the load is left out.\n";
     r.chip = Sys::chip(root);
     r.model = Sys::model(root);
     r.eCount = probes->effCores();

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <iostream>
 #include <sstream>
 
 namespace tarvolo {
@@ -20,7 +21,7 @@ TEST(ReportApps, ListsTheCapturedMachinesGroups)
     ReportOptions o;
     o.json = true;
     std::ostringstream out;
-    ASSERT_EQ(runReport(wiring, o, out, [](double) {}), 0);
+    ASSERT_EQ(runReport(wiring, o, out, std::cerr, [](double) {}), 0);
     QJsonObject doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
     QJsonArray apps = doc["apps"].toArray();
     ASSERT_EQ(apps.size(), 6);
@@ -40,7 +41,7 @@ TEST(ReportApps, ListsTheCapturedMachinesGroups)
 
     o.json = false;
     std::ostringstream text;
-    runReport(wiring, o, text, [](double) {});
+    runReport(wiring, o, text, std::cerr, [](double) {});
     EXPECT_NE(text.str().find("Top apps:\n"), std::string::npos);
     // A newline inside a process name stays on its own line in the text report.
     EXPECT_NE(text.str().find("new line"), std::string::npos);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <iostream>
 #include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,7 +24,7 @@ std::vector<double> busyOf(double interval)
 {
     std::ostringstream out;
     CompositionRoot wiring(CompositionRoot::Options{});
-    runReport(wiring, ReportOptions{interval, true}, out);
+    runReport(wiring, ReportOptions{interval, true}, out, std::cerr);
     std::vector<double> v;
     for (const auto& c : QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object()["cores"].toArray())
         v.push_back(c.toObject()["busy"].toDouble());

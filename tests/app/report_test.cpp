@@ -2,11 +2,14 @@
 #include "app/report.h"
 
 #include "support/fixture_tree.h"
+#include "support/watchdog.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <filesystem>
+#include <iostream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -20,7 +23,7 @@ QJsonObject jsonReport(const std::string& root, const ReportOptions& o, const st
 {
     std::ostringstream out;
     CompositionRoot wiring(CompositionRoot::Options{SystemRoot{root}});
-    EXPECT_EQ(runReport(wiring, o, out, wait), 0);
+    EXPECT_EQ(runReport(wiring, o, out, std::cerr, wait), 0);
     auto doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()));
     EXPECT_TRUE(doc.isObject()) << out.str();
     return doc.object();
@@ -59,12 +62,85 @@ TEST(Report, HybridMachineLabelsEfficiencyCoresFirst)
     EXPECT_EQ(r["loadAverage"].toArray().size(), 3);
 }
 
-TEST(Report, PlainTextOnAnEmptyRootFallsBack)
+// The report of a root, its status, what it printed and what it said on stderr.
+struct Printed {
+    int status = 0;
+    std::string out, err;
+};
+
+Printed textReport(const std::string& root, const std::function<void(double)>& wait = [](double) {})
+{
+    Printed p;
+    std::ostringstream out, err;
+    test::withinSeconds(20, [&] {
+        CompositionRoot wiring(CompositionRoot::Options{SystemRoot{root}});
+        p.status = runReport(wiring, ReportOptions{0.0, false}, out, err, wait);
+    }, "a report on a root with FIFOs");
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+TEST(Report, PlainTextOnARootWithOnlyCountersFallsBack)
 {
     FixtureTree t;
-    std::ostringstream out;
-    CompositionRoot wiring(CompositionRoot::Options{SystemRoot{t.root()}});
-    runReport(wiring, ReportOptions{0.0, false}, out, [](double) {});
-    EXPECT_NE(out.str().find("Processor:    ?"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("Thermals:     unknown"), std::string::npos);
+    t.write("proc/stat", statLines(2, -1, 0));
+    Printed p = textReport(t.root());
+    EXPECT_EQ(p.status, 0);
+    EXPECT_NE(p.out.find("Processor:    ?"), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("Thermals:     unknown"), std::string::npos);
+}
+
+TEST(Report, ARootThatCannotBeReadSaysSoAndFails)
+{
+    FixtureTree empty, fifo, folder;
+    fifo.fifo("proc/stat");
+    fifo.fifo("proc/1/stat");
+    std::filesystem::create_directories(folder.root() + "/proc/stat");
+    auto nothing = [](const FixtureTree& t) {
+        return "tarvolo: cannot read the processor counters in " + t.root() + "/proc/stat or any process.\n";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent-tarvolo-root", "tarvolo: /nonexistent-tarvolo-root is not a folder that can be read.\n"},
+        {empty.root(), nothing(empty)},
+        {fifo.root(), nothing(fifo)},
+        {folder.root(), nothing(folder)},
+    };
+    for (const auto& [root, said] : cases) {
+        Printed p = textReport(root);
+        EXPECT_EQ(p.status, 1) << root;
+        EXPECT_EQ(p.out, "") << root; // no "Cores: 0 active", no "Health: 100"
+        EXPECT_EQ(p.err, said);
+    }
+}
+
+TEST(Report, ARootWithProcessesButNoCountersSaysTheLoadIsMissing)
+{
+    Printed p = textReport(TARVOLO_FIXTURES "/procs_names");
+    EXPECT_EQ(p.status, 0);
+    EXPECT_NE(p.out.find("Top apps:\n"), std::string::npos) << p.out;
+    EXPECT_EQ(p.err, "tarvolo: cannot read the processor counters in " TARVOLO_FIXTURES
+                     "/procs_names/proc/stat; the load is left out.\n");
+}
+
+TEST(Report, FifosInARootFallBackWithoutBlocking)
+{
+    FixtureTree t("x86_plain");
+    for (const char* f : {"proc/meminfo", "proc/loadavg", "proc/cpuinfo", "sys/class/hwmon/hwmon1/temp1_input"})
+        t.fifo(f);
+    Printed p = textReport(t.root());
+    EXPECT_EQ(p.status, 0);
+    for (const char* line : {"Processor:    ?\n", "Cores:        8 active\n", "Memory:       0.0 of 16.0 GB\n",
+                             "Load average: 0.00 0.00 0.00\n", "Thermals:     nominal\n"})
+        EXPECT_NE(p.out.find(line), std::string::npos) << line << p.out;
+}
+
+TEST(Report, CountersThatGoBackwardsNeverReadAsMaxedOut)
+{
+    FixtureTree t;
+    t.write("proc/stat", statLines(4, -1, 100000, 0) + "intr 0\n");
+    // A restored virtual machine: every counter starts again near zero.
+    Printed p = textReport(t.root(), [&](double) { t.write("proc/stat", statLines(4, 2, 10, 30)); });
+    EXPECT_EQ(p.status, 0);
+    EXPECT_NE(p.out.find("Load:         0% (Idle)\n"), std::string::npos) << p.out;
 }
