@@ -31,6 +31,29 @@ std::optional<double> realNumber(const QJsonValue& v)
     return v.toDouble();
 }
 
+// Ten thousand times the reference machine, and ten petaflops: generous for any computer.
+constexpr std::int64_t kMaxScore = 10'000'000;
+constexpr double kMaxGflops = 10'000'000;
+constexpr std::int64_t kMaxGpuCores = 1'000'000;
+constexpr double kYear = 366 * 24 * 3600.0;
+
+template <typename T>
+bool within(const std::optional<T>& v, T top)
+{
+    return v && *v >= 0 && *v <= top;
+}
+
+// At most `n` characters, never half of a surrogate pair.
+QString cut(QString s, int n)
+{
+    if (s.size() <= n)
+        return s;
+    s.truncate(n);
+    if (s.back().isHighSurrogate())
+        s.chop(1);
+    return s;
+}
+
 } // namespace
 
 std::optional<std::string> encodeScores(const Scores& s)
@@ -48,7 +71,7 @@ std::optional<std::string> encodeScores(const Scores& s)
     return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::optional<Scores> decodeScores(const std::string& json)
+std::optional<Scores> decodeScores(const std::string& json, double now)
 {
     QJsonParseError err{};
     QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(json), &err);
@@ -64,12 +87,15 @@ std::optional<Scores> decodeScores(const std::string& json)
     auto date = realNumber(o.value(QStringLiteral("date")));
     if (!single || !multi || !gpu || !gflops || !name.isString() || !cores || !date)
         return std::nullopt;
+    if (!within(single, kMaxScore) || !within(multi, kMaxScore) || !within(gpu, kMaxScore) ||
+        !within(gflops, kMaxGflops) || !within(cores, kMaxGpuCores) || !(*date > 0) || !(*date <= now + kYear))
+        return std::nullopt;
     Scores s;
     s.single = *single;
     s.multi = *multi;
     s.gpu = *gpu;
     s.gflops = *gflops;
-    s.gpuName = name.toString().toStdString();
+    s.gpuName = cut(name.toString(), maxGpuName).toStdString();
     s.gpuCores = *cores;
     s.date = *date;
     return s;

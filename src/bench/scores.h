@@ -34,7 +34,12 @@ struct Scores {
 // "gpuName", "gpuCores" and "date". nullopt when a number cannot be written (not finite).
 std::optional<std::string> encodeScores(const Scores& s);
 // Every one of the seven keys must be there with a value of its type (integers whole and in
-// range); other keys are ignored. nullopt for anything else.
-std::optional<Scores> decodeScores(const std::string& json);
+// range); other keys are ignored. A record no benchmark can have produced is refused too: a
+// negative or absurdly high score, rate or core count, a date before 2001 or more than a year
+// after `now` (seconds since 2001). A longer GPU name is cut to `maxGpuName` characters.
+// nullopt for anything else.
+std::optional<Scores> decodeScores(const std::string& json, double now = secondsSince2001());
+
+inline constexpr int maxGpuName = 100;
 
 } // namespace tarvolo

@@ -27,7 +27,7 @@ MemInfo parseMeminfo(std::string_view text)
             rest.remove_prefix(1);
         std::uint64_t kb = 0;
         auto [p, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), kb);
-        if (ec != std::errc() || p == rest.data())
+        if (ec != std::errc() || p == rest.data() || static_cast<double>(kb) * 1024.0 > kMaxMemoryBytes)
             continue;
         *slot = static_cast<double>(kb) * 1024.0;
     }

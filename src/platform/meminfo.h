@@ -13,6 +13,9 @@ struct MemInfo {
     std::optional<double> swapFree;  // SwapFree
 };
 
+// Values beyond what any machine has (over 4 PiB) read as missing, as unreadable ones do.
 MemInfo parseMeminfo(std::string_view text);
+
+inline constexpr double kMaxMemoryBytes = 4.0 * 1024 * 1024 * 1024 * 1024 * 1024;
 
 } // namespace tarvolo

@@ -83,8 +83,9 @@ double installedMemory(const SystemRoot& root)
             if (readLine(it->path().string() + "/online").value_or("") == "1")
                 ++online;
         }
-        if (online > 0)
-            return static_cast<double>(online) * static_cast<double>(block);
+        const double installed = static_cast<double>(online) * static_cast<double>(block);
+        if (online > 0 && installed <= kMaxMemoryBytes)
+            return installed;
     }
     return meminfo(root).total.value_or(0);
 }

@@ -123,3 +123,45 @@ TEST(Scores, SurviveTheSettingsFile)
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, sample());
 }
+
+TEST(Scores, ARecordNoBenchmarkCanProduceIsAbsent)
+{
+    const double now = 800'000'000; // seconds since 2001: a day in 2026
+    const double year = 366 * 24 * 3600.0;
+    struct Case {
+        std::string json;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {with("single", -1), false},
+        {with("multi", -9876), false},
+        {with("gpu", -20), false},
+        {with("gflops", -0.5), false},
+        {with("gpuCores", -1), false},
+        {with("single", 10'000'001), false},
+        {with("gflops", 1e12), false},
+        {with("gpuCores", 5'000'000), false},
+        {with("date", -9.4e11), false}, // the year -29720
+        {with("date", 0.0), false},
+        {with("date", now + 2 * year), false},
+        {with("single", 0), true}, // a GPU that is unavailable scores 0
+        {with("single", 10'000'000), true},
+        {with("date", now + 3600), true}, // a clock a little ahead
+        {with("date", 1.0), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(decodeScores(c.json, now).has_value(), c.accepted) << c.json;
+}
+
+TEST(Scores, AnOverlongGpuNameIsCut)
+{
+    // 300,000 characters made the window two million pixels wide.
+    auto s = decodeScores(with("gpuName", QString(300'000, QLatin1Char('W'))));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->gpuName, std::string(maxGpuName, 'W'));
+    // A cut never leaves half of a character made of two UTF-16 units.
+    QString emoji = QString(maxGpuName - 1, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80");
+    auto e = decodeScores(with("gpuName", emoji));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->gpuName, std::string(maxGpuName - 1, 'x'));
+}

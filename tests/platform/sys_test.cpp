@@ -1,5 +1,7 @@
 #include "platform/clusters.h"
 #include "platform/linux/linux_probes.h"
+#include "platform/loadavg.h"
+#include "platform/meminfo.h"
 #include "platform/sys.h"
 
 #include "support/fixture_tree.h"
@@ -127,4 +129,25 @@ TEST(Clusters, HybridAndOfflineProcessors)
     auto plain = readClusters(SystemRoot{fixture("offline_cpu")});
     EXPECT_TRUE(plain.efficiency.empty());
     EXPECT_EQ(plain.performance, (std::vector<int>{0, 1, 3}));
+}
+
+TEST(Sys, ValuesNoMachineHasReadAsMissing)
+{
+    FixtureTree t("x86_plain");
+    // 2^64-1 kB of memory and of swap, a block size that makes petabytes, absurd load averages.
+    t.write("proc/meminfo", "MemTotal: 18446744073709551615 kB\nMemAvailable: 12 kB\n"
+                            "SwapTotal: 18446744073709551615 kB\nSwapFree: 0 kB\n");
+    t.write("sys/devices/system/memory/block_size_bytes", "4000000000000000\n");
+    t.write("proc/loadavg", "0.5 5000000 1e300 1/100 42\n");
+    SystemRoot root{t.root()};
+    EXPECT_EQ(Sys::memory(root), (std::pair<double, double>{0, 0})); // "0.0 of 0.0 GB", not petabytes
+    EXPECT_EQ(Sys::swapUsed(root), 0);
+    EXPECT_EQ(Sys::loadAvg(root), (std::array<double, 3>{0.5, 0, 0}));
+
+    // The largest values that still make sense stay.
+    EXPECT_EQ(parseMeminfo("MemTotal: 4398046511104 kB\n").total, kMaxMemoryBytes); // 4 PiB
+    EXPECT_FALSE(parseMeminfo("MemTotal: 4398046511105 kB\n").total);
+    EXPECT_EQ(parseLoadAvg("4194304 0 0"), (std::array<double, 3>{4194304, 0, 0}));
+    EXPECT_EQ(parseMillidegrees("200000"), 200.0);
+    EXPECT_FALSE(parseMillidegrees("200001"));
 }
