@@ -3,6 +3,7 @@
 // applications for the relief sheet.
 // Run with --benchmark_repetitions=10 --benchmark_report_aggregates_only=true for medians.
 #include "platform/desktop_catalog.h"
+#include "platform/desktop_entry.h"
 #include "platform/linux/desktop_identity.h"
 #include "platform/linux/linux_running_apps.h"
 #include "platform/linux/procfs_source.h"
@@ -27,6 +28,20 @@ void catalogScan(benchmark::State& state)
     state.counters["apps"] = static_cast<double>(apps);
 }
 BENCHMARK(catalogScan)->Unit(benchmark::kMillisecond);
+
+// One desktop file of n empty groups (the shape that made parsing quadratic): 256 KiB holds about
+// 37,000 of them, the most a file the catalogue reads can have.
+void parseManyGroups(benchmark::State& state)
+{
+    std::string text = "[Desktop Entry]\nType=Application\nName=Many\nExec=many\n";
+    for (int g = 0; g < state.range(0); ++g)
+        text += "[G" + std::to_string(g) + "]\n";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DesktopEntry::parse(text));
+    state.counters["KiB"] = static_cast<double>(text.size()) / 1024;
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(parseManyGroups)->RangeMultiplier(4)->Range(512, 32768)->Complexity()->Unit(benchmark::kMillisecond);
 
 // One refresh's grouping with identities: `cached` reuses the answers of the previous refresh,
 // as the monitor does for processes that are still running.

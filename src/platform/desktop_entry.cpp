@@ -82,11 +82,12 @@ DesktopEntry DesktopEntry::parse(std::string_view text)
             current = nullptr;
             if (line.back() != ']' || line.size() < 3)
                 continue;
-            std::string name(line.substr(1, line.size() - 2));
-            if (name.find_first_of("[]") != std::string::npos || e.hasGroup(name))
+            std::string_view name = line.substr(1, line.size() - 2);
+            if (name.find_first_of("[]") != std::string_view::npos)
                 continue;
-            e.groups_.emplace_back(std::move(name), std::map<std::string, std::string, std::less<>>{});
-            current = &e.groups_.back().second;
+            auto [it, added] = e.groups_.try_emplace(std::string(name));
+            if (added)
+                current = &it->second;
             continue;
         }
         auto eq = line.find('=');
@@ -100,20 +101,15 @@ DesktopEntry DesktopEntry::parse(std::string_view text)
     return e;
 }
 
-bool DesktopEntry::hasGroup(std::string_view group) const
-{
-    return std::any_of(groups_.begin(), groups_.end(), [&](const auto& g) { return g.first == group; });
-}
+bool DesktopEntry::hasGroup(std::string_view group) const { return groups_.find(group) != groups_.end(); }
 
 const std::string* DesktopEntry::raw(std::string_view group, std::string_view key) const
 {
-    for (const auto& [name, keys] : groups_) {
-        if (name != group)
-            continue;
-        auto it = keys.find(key);
-        return it == keys.end() ? nullptr : &it->second;
-    }
-    return nullptr;
+    auto g = groups_.find(group);
+    if (g == groups_.end())
+        return nullptr;
+    auto it = g->second.find(key);
+    return it == g->second.end() ? nullptr : &it->second;
 }
 
 std::optional<std::string> DesktopEntry::value(std::string_view key, std::string_view group) const

@@ -10,6 +10,7 @@ namespace tarvolo {
 
 // One parsed .desktop file: groups of Key[locale]=value lines. Malformed lines are skipped, the
 // first of two identical keys in a group wins, and only the first of two same-named groups counts.
+// Parsing takes time in proportion to the text (times a logarithm), however many groups it has.
 class DesktopEntry {
 public:
     static DesktopEntry parse(std::string_view text);
@@ -31,7 +32,7 @@ public:
 
 private:
     const std::string* raw(std::string_view group, std::string_view key) const;
-    std::vector<std::pair<std::string, std::map<std::string, std::string, std::less<>>>> groups_;
+    std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> groups_;
 };
 
 // The arguments of an Exec value (after the string escapes): split on blanks, with "double quoted"

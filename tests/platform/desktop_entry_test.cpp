@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 namespace tarvolo {
@@ -175,6 +177,34 @@ TEST(DesktopEntry, SurvivesArbitraryBytes)
         (void)appScopeOf(text);
         (void)launchedDesktopFile(text, 5);
     }
+}
+
+// Parsing grows with the text, not with the square of its groups (five 256 KiB files of empty
+// groups once took seconds). Eight times the groups may cost at most about eight times the work:
+// the bound of 24 leaves room for a loaded machine and fails a quadratic parser (about 64).
+TEST(DesktopEntry, ParsingGrowsInProportionToTheText)
+{
+    auto text = [](int groups) {
+        std::string t = "[Desktop Entry]\nName=Many\n";
+        for (int g = 0; g < groups; ++g)
+            t += "[G" + std::to_string(g) + "]\n" + (g == 0 ? "Key=0\n" : "");
+        return t + "Key=last\n[G0]\nKey=repeated\n";
+    };
+    auto fastest = [](const std::string& t) {
+        double best = 1e9;
+        for (int i = 0; i < 5; ++i) {
+            auto start = std::chrono::steady_clock::now();
+            DesktopEntry e = DesktopEntry::parse(t);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(e.value("Key", "G0"), "0"); // the first of two same-named groups counts
+        }
+        return best;
+    };
+    const std::string small = text(3000), large = text(24000);
+    ASSERT_LT(large.size(), 256u * 1024); // what the catalogue reads at most
+    EXPECT_EQ(DesktopEntry::parse(large).value("Key", "G23999"), "last");
+    const double ratio = fastest(large) / fastest(small);
+    EXPECT_LT(ratio, 24) << "parsing 8x the groups took " << ratio << "x the time";
 }
 
 } // namespace
