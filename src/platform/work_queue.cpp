@@ -21,7 +21,17 @@ void QtWorkQueue::main(QObject* context, std::function<void()> fn)
 
 void QtWorkQueue::after(double seconds, QObject* context, std::function<void()> fn)
 {
-    QTimer::singleShot(static_cast<int>(std::lround(seconds * 1000)), context, std::move(fn));
+    // A precise timer: Qt's default for delays of two seconds and more may fire 5 % early, and
+    // the relief outcome promises "ten seconds later". The timer is the context's child, so it
+    // goes with it.
+    auto* timer = new QTimer(context);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, fn = std::move(fn)] {
+        timer->deleteLater();
+        fn();
+    });
+    timer->start(static_cast<int>(std::lround(seconds * 1000)));
 }
 
 int ManualWorkQueue::runPosts()

@@ -18,7 +18,7 @@ public:
     virtual void after(double seconds, QObject* context, std::function<void()> fn) = 0;
 };
 
-// Qt's thread pool, queued calls and single-shot timers.
+// Qt's thread pool, queued calls and precise single-shot timers.
 class QtWorkQueue : public WorkQueue {
 public:
     void background(std::function<void()> work) override;
