@@ -24,9 +24,10 @@ constexpr std::size_t kMaxSettingsBytes = 1 << 20;
 
 QString defaultPath()
 {
-    // Where QSettings(IniFormat, UserScope, "Tarvolo", "Tarvolo") keeps it.
+    // Where QSettings(IniFormat, UserScope, "Tarvolo", "Tarvolo") keeps it; asking QSettings
+    // itself would have it read the file.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Tarvolo/Tarvolo.conf");
+           QStringLiteral("/Tarvolo/Tarvolo.ini");
 }
 
 struct Identity {

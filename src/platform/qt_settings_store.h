@@ -10,7 +10,7 @@
 
 namespace tarvolo {
 
-// QSettings in INI format under the XDG config directory (~/.config/Tarvolo/Tarvolo.conf), with
+// QSettings in INI format under the XDG config directory (~/.config/Tarvolo/Tarvolo.ini), with
 // what Qt's INI reader cannot be trusted with handled first:
 // - the file is looked at by the program's own reader before QSettings opens it: a FIFO, folder,
 //   device, unreadable or oversized file there means unreadable settings (the defaults apply,

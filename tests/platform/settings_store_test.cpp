@@ -45,14 +45,14 @@ TEST(SettingsStore, RealAndFlagReadingsOfText)
 TEST(SettingsStore, IniFileRoundTripAndHandEditedValues)
 {
     tarvolo::test::FixtureTree t;
-    t.write("Tarvolo.conf", "[General]\nrefresh=5\nautoAsk=false\nnote=a, b\nscores=\"{\\\"a\\\":1,\\\"b\\\":2}\"\n");
-    QtSettingsStore s(QString::fromStdString(t.root() + "/Tarvolo.conf"));
+    t.write("Tarvolo.ini", "[General]\nrefresh=5\nautoAsk=false\nnote=a, b\nscores=\"{\\\"a\\\":1,\\\"b\\\":2}\"\n");
+    QtSettingsStore s(QString::fromStdString(t.root() + "/Tarvolo.ini"));
     EXPECT_EQ(readReal(s, "refresh"), 5.0);
     EXPECT_EQ(readFlag(s, "autoAsk"), false);
     EXPECT_EQ(s.get("note"), "a,b"); // an unquoted list reads as one text
     EXPECT_EQ(s.get("scores"), "{\"a\":1,\"b\":2}");
     s.set("refresh", realText(1));
-    QtSettingsStore again(QString::fromStdString(t.root() + "/Tarvolo.conf"));
+    QtSettingsStore again(QString::fromStdString(t.root() + "/Tarvolo.ini"));
     EXPECT_EQ(readReal(again, "refresh"), 1.0);
     EXPECT_FALSE(again.get("missing"));
 }
@@ -76,8 +76,8 @@ TEST(SettingsStore, AnUnmatchedQuoteLosesNoKey)
     // Qt's INI reader folds every line after the open quote into gpuName's value.
     tarvolo::test::FixtureTree t;
     const std::string original = "[General]\nappearance=dark\ngpuName=\"abc\nrefresh=5\nautoAsk=false\n";
-    t.write("Tarvolo.conf", original);
-    const std::string path = t.root() + "/Tarvolo.conf";
+    t.write("Tarvolo.ini", original);
+    const std::string path = t.root() + "/Tarvolo.ini";
     Heard heard;
     QtSettingsStore s(QString::fromStdString(path), heard.say());
     EXPECT_EQ(readReal(s, "refresh"), 5.0);
@@ -111,11 +111,11 @@ TEST(SettingsStore, AnUnmatchedQuoteLosesNoKey)
 TEST(SettingsStore, WhatIsNotARegularFileIsNeitherReadNorWritten)
 {
     tarvolo::test::FixtureTree t;
-    t.fifo("fifo/Tarvolo.conf");
-    std::filesystem::create_directories(t.root() + "/folder/Tarvolo.conf");
-    t.write("huge/Tarvolo.conf", "refresh=5\n" + std::string(2 << 20, '#'));
+    t.fifo("fifo/Tarvolo.ini");
+    std::filesystem::create_directories(t.root() + "/folder/Tarvolo.ini");
+    t.write("huge/Tarvolo.ini", "refresh=5\n" + std::string(2 << 20, '#'));
     for (const char* dir : {"fifo", "folder", "huge"}) {
-        const std::string path = t.root() + "/" + dir + "/Tarvolo.conf";
+        const std::string path = t.root() + "/" + dir + "/Tarvolo.ini";
         const auto type = std::filesystem::status(path).type();
         Heard heard;
         test::withinSeconds(20, [&] {
@@ -133,20 +133,20 @@ TEST(SettingsStore, AWriteThatFailsIsReported)
 {
     tarvolo::test::FixtureTree t;
     t.write("afile", "");
-    t.write("readonly/Tarvolo.conf", "refresh=5\n");
-    std::filesystem::permissions(t.root() + "/readonly/Tarvolo.conf", std::filesystem::perms::owner_read);
+    t.write("readonly/Tarvolo.ini", "refresh=5\n");
+    std::filesystem::permissions(t.root() + "/readonly/Tarvolo.ini", std::filesystem::perms::owner_read);
     std::filesystem::create_directories(t.root() + "/link");
-    std::filesystem::create_symlink(t.root() + "/missing/dir/Tarvolo.conf", t.root() + "/link/Tarvolo.conf");
+    std::filesystem::create_symlink(t.root() + "/missing/dir/Tarvolo.ini", t.root() + "/link/Tarvolo.ini");
     struct Case {
         const char* what;
         std::string path;
         bool stored;
     };
     const Case cases[] = {
-        {"an ordinary file", t.root() + "/ok/Tarvolo.conf", true},
-        {"a dangling link into a missing folder", t.root() + "/link/Tarvolo.conf", false},
-        {"a folder that is a file", t.root() + "/afile/Tarvolo.conf", false},
-        {"a read-only file", t.root() + "/readonly/Tarvolo.conf", ::geteuid() == 0}, // root writes anyway
+        {"an ordinary file", t.root() + "/ok/Tarvolo.ini", true},
+        {"a dangling link into a missing folder", t.root() + "/link/Tarvolo.ini", false},
+        {"a folder that is a file", t.root() + "/afile/Tarvolo.ini", false},
+        {"a read-only file", t.root() + "/readonly/Tarvolo.ini", ::geteuid() == 0}, // root writes anyway
     };
     for (const auto& c : cases) {
         QtSettingsStore s(QString::fromStdString(c.path), [](const std::string&) {});
@@ -154,4 +154,20 @@ TEST(SettingsStore, AWriteThatFailsIsReported)
         EXPECT_EQ(s.set("autoAsk", "false"), c.stored) << c.what << ", the same value again";
         EXPECT_EQ(s.get("autoAsk"), "false") << c.what; // the running program keeps the value
     }
+}
+
+TEST(SettingsStore, TheUsersFileIsWhereQSettingsKeepsIt)
+{
+    tarvolo::test::FixtureTree t;
+    const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+    const bool had = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(t.root()));
+    QtSettingsStore store;
+    QSettings qt(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarvolo"), QStringLiteral("Tarvolo"));
+    EXPECT_EQ(store.location(), qt.fileName().toStdString());
+    EXPECT_EQ(store.location(), t.root() + "/Tarvolo/Tarvolo.ini");
+    if (had)
+        qputenv("XDG_CONFIG_HOME", before);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
