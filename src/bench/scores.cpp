@@ -88,7 +88,7 @@ std::optional<Scores> decodeScores(const std::string& json, double now)
     if (!single || !multi || !gpu || !gflops || !name.isString() || !cores || !date)
         return std::nullopt;
     if (!within(single, kMaxScore) || !within(multi, kMaxScore) || !within(gpu, kMaxScore) ||
-        !within(gflops, kMaxGflops) || !within(cores, kMaxGpuCores) || !(*date > 0) || !(*date <= now + kYear))
+        !within(gflops, kMaxGflops) || !within(cores, kMaxGpuCores) || !(*date >= 0) || !(*date <= now + kYear))
         return std::nullopt;
     Scores s;
     s.single = *single;

@@ -142,12 +142,12 @@ TEST(Scores, ARecordNoBenchmarkCanProduceIsAbsent)
         {with("gflops", 1e12), false},
         {with("gpuCores", 5'000'000), false},
         {with("date", -9.4e11), false}, // the year -29720
-        {with("date", 0.0), false},
+        {with("date", -1.0), false},
         {with("date", now + 2 * year), false},
         {with("single", 0), true}, // a GPU that is unavailable scores 0
         {with("single", 10'000'000), true},
         {with("date", now + 3600), true}, // a clock a little ahead
-        {with("date", 1.0), true},
+        {with("date", 0.0), true}, // 2001-01-01 00:00 UTC itself
     };
     for (const auto& c : cases)
         EXPECT_EQ(decodeScores(c.json, now).has_value(), c.accepted) << c.json;

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <random>
+
+#include <time.h>
 
 namespace tarvolo {
 namespace {
@@ -190,12 +191,19 @@ TEST(DesktopEntry, ParsingGrowsInProportionToTheText)
             t += "[G" + std::to_string(g) + "]\n" + (g == 0 ? "Key=0\n" : "");
         return t + "Key=last\n[G0]\nKey=repeated\n";
     };
-    auto fastest = [](const std::string& t) {
+    // This thread's processor time, the least of seven runs: other programs on a loaded machine
+    // take the processor away, but not this thread's own time.
+    auto cpuSeconds = [] {
+        timespec ts{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    };
+    auto fastest = [&](const std::string& t) {
         double best = 1e9;
-        for (int i = 0; i < 5; ++i) {
-            auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 7; ++i) {
+            const double start = cpuSeconds();
             DesktopEntry e = DesktopEntry::parse(t);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            best = std::min(best, cpuSeconds() - start);
             EXPECT_EQ(e.value("Key", "G0"), "0"); // the first of two same-named groups counts
         }
         return best;
@@ -204,6 +212,7 @@ TEST(DesktopEntry, ParsingGrowsInProportionToTheText)
     ASSERT_LT(large.size(), 256u * 1024); // what the catalogue reads at most
     EXPECT_EQ(DesktopEntry::parse(large).value("Key", "G23999"), "last");
     const double ratio = fastest(large) / fastest(small);
+    RecordProperty("ratio", std::to_string(ratio));
     EXPECT_LT(ratio, 24) << "parsing 8x the groups took " << ratio << "x the time";
 }
 
