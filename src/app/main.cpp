@@ -5,6 +5,7 @@
 #include "app/report.h"
 #include "app/single_instance.h"
 #include "app/window_app.h"
+#include "ui/style/app_icon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -52,7 +53,7 @@ int main(int argc, char** argv)
     // installed icon (X11 taskbars read it from the window).
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVOLO_APP_ID));
     if (cl.needsDisplay())
-        QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(TARVOLO_APP_ID)));
+        QApplication::setWindowIcon(tarvolo::AppIcon::themeIcon(TARVOLO_APP_ID));
     // One window per session on the live machine: a second launch raises the first. A captured
     // --root is another machine and gets a window of its own.
     tarvolo::SingleInstance instance(QStringLiteral(TARVOLO_APP_ID));

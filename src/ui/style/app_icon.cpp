@@ -53,17 +53,21 @@ QIcon iconFromFile(const std::string& file)
     return pm.isNull() ? QIcon() : QIcon(pm);
 }
 
+// A theme icon by name, from the icon folders (Qt's theme loader would open what it finds).
+QIcon themed(const std::string& name)
+{
+    static const DesktopCatalog folders(XdgDirs::fromEnvironment());
+    const std::string file = folders.iconFile(name, QIcon::themeName().toStdString());
+    return file.empty() ? QIcon() : iconFromFile(file);
+}
+
 // A desktop file names its icon: a theme name, or a file of its own.
 QIcon desktopIcon(const std::string& desktopFile)
 {
     const std::string name = DesktopCatalog::iconNameOf(desktopFile);
     if (name.empty())
         return {};
-    if (name.front() == '/')
-        return iconFromFile(name);
-    static const DesktopCatalog folders(XdgDirs::fromEnvironment());
-    const std::string file = folders.iconFile(name, QIcon::themeName().toStdString());
-    return file.empty() ? QIcon() : iconFromFile(file);
+    return name.front() == '/' ? iconFromFile(name) : themed(name);
 }
 
 QIcon lookUp(const std::string& path)
@@ -106,6 +110,8 @@ QIcon AppIcon::iconFor(const std::string& path)
 }
 
 std::size_t AppIcon::cacheSize() { return cache().size(); }
+
+QIcon AppIcon::themeIcon(const std::string& name) { return themed(name); }
 
 void AppIcon::paintEvent(QPaintEvent*)
 {

@@ -27,6 +27,9 @@ public:
     // The cached icon for a path; null when the desktop has none.
     static QIcon iconFor(const std::string& path);
     static std::size_t cacheSize();
+    // A theme icon by name (the program's own), found in the icon folders and read as every icon
+    // is; null when there is none.
+    static QIcon themeIcon(const std::string& name);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
