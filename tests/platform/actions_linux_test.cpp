@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -21,18 +24,57 @@ extern char** environ;
 namespace tarvolo {
 namespace {
 
-// A throwaway `sleep` that only this test owns; ended and reaped by the destructor.
+// With this variable set, the test binary only runs that many extra threads, all asleep.
+const int threadsHook = [] {
+    if (const char* n = std::getenv("TARVOLO_TEST_THREADS")) {
+        for (int i = 0; i < std::atoi(n); ++i)
+            std::thread([] {
+                for (;;)
+                    ::pause();
+            }).detach();
+        for (;;)
+            ::pause();
+    }
+    return 0;
+}();
+
+// A throwaway `sleep` (or, with `threads`, this binary asleep in that many more threads) that
+// only this test owns; ended and reaped by the destructor.
 struct Child {
-    Child()
+    explicit Child(int threads = 0)
     {
-        char prog[] = "/bin/sleep";
-        char arg[] = "30";
-        char* argv[] = {prog, arg, nullptr};
-        EXPECT_EQ(::posix_spawn(&pid, prog, nullptr, nullptr, argv, environ), 0);
-        // Wait until it has become `sleep` (the spawn may still show the test's image) and is
-        // older than one clock tick, so a listing can tell it from a later pid reuse.
-        for (int i = 0; i < 200 && (comm() != "sleep" || bootTicks() <= startTicks()); ++i)
+        std::string prog = threads ? readLink("/proc/self/exe") : "/bin/sleep";
+        std::string arg = threads ? "--gtest_list_tests" : "30";
+        std::string var = "TARVOLO_TEST_THREADS=" + std::to_string(threads);
+        char* argv[] = {prog.data(), arg.data(), nullptr};
+        char* env[] = {var.data(), nullptr};
+        EXPECT_EQ(::posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, threads ? env : environ), 0);
+        // Wait until it has become what it runs (the spawn may still show the test's image),
+        // with all its threads, and is older than one clock tick, so that a listing can tell it
+        // from a later pid reuse.
+        auto ready = [&] {
+            return (threads ? this->threads().size() == static_cast<std::size_t>(threads) + 1 : comm() == "sleep") &&
+                   bootTicks() > startTicks();
+        };
+        for (int i = 0; i < 400 && !ready(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    static std::string readLink(const std::string& path)
+    {
+        char buf[4096];
+        ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+        return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+    }
+    // The thread ids and each one's nice value.
+    std::map<int, std::int64_t> threads() const
+    {
+        std::map<int, std::int64_t> out;
+        const std::string dir = "/proc/" + std::to_string(pid) + "/task/";
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+            if (auto st = parsePidStat(readText(e.path().string() + "/stat").value_or("")))
+                out[st->pid] = st->nice;
+        return out;
     }
     ~Child()
     {
@@ -55,7 +97,7 @@ struct Child {
     ProcRef ref() const
     {
         const std::uint64_t seen = bootTicks();
-        return {pid, static_cast<std::uint32_t>(::getuid()), startTicks(), true, "sleep", seen};
+        return {pid, static_cast<std::uint32_t>(::getuid()), startTicks(), true, comm(), seen};
     }
     // True when it ended by `sig` within two seconds.
     bool endedBy(int sig)
@@ -298,6 +340,22 @@ TEST(ActionsThrottle, SlowsAnOwnChildAndRestoresIt)
     int dNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(d.pid));
     EXPECT_TRUE(r.actions->throttle({d.ref()}, false).done);
     EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(d.pid)), dNice);
+}
+
+TEST(ActionsThrottle, SlowsEveryThreadAndRestoresEach)
+{
+    Rig r;
+    r.bus->idleError = "no user manager here";
+    Child c(3);
+    const auto before = c.threads();
+    ASSERT_EQ(before.size(), 4u);
+    ThrottleResult on = r.actions->throttle({c.ref()}, true);
+    EXPECT_TRUE(on.done);
+    for (const auto& [tid, nice] : c.threads())
+        EXPECT_EQ(nice, 19) << tid;
+    r.actions->throttle({c.ref()}, false);
+    if (on.undoable)
+        EXPECT_EQ(c.threads(), before);
 }
 
 TEST(ActionsThrottle, OnAHybridProcessorPinsToTheEfficiencyCoresAndBack)

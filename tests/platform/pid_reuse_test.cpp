@@ -124,8 +124,17 @@ int runProbe()
     ProcfsSource source(SystemRoot{}, so);
 
     int reuses = 0, sameTick = 0, hits = 0, controls = 0, controlMisses = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int i = 0; (reuses < 60 || sameTick < 10) && i < 2000 && std::chrono::steady_clock::now() < deadline; ++i) {
+    // Sixty reuses whatever the machine's speed; then, for a while, more of them until ten have
+    // fallen in the listed process's own start tick.
+    std::optional<std::chrono::steady_clock::time_point> extraUntil;
+    auto more = [&] {
+        if (reuses < 60)
+            return true;
+        if (!extraUntil)
+            extraUntil = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        return sameTick < 10 && std::chrono::steady_clock::now() < *extraUntil;
+    };
+    for (int i = 0; more(); ++i) {
         const Act& act = acts[static_cast<std::size_t>(i) % acts.size()];
         LinuxActions::Options o;
         o.bus = bus;

@@ -11,12 +11,19 @@ namespace {
 // Linux 6.9's flag for a thread handle; older headers lack the name.
 constexpr unsigned kPidfdThread = O_EXCL;
 
-int pidfdOpen(std::int32_t pid, unsigned flags) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, flags)); }
+int pidfdOpen(std::int32_t pid, unsigned flags)
+{
+    if (pid <= 0) { // 0 and negative numbers name process groups elsewhere; here nothing
+        errno = ESRCH;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, flags));
+}
 } // namespace
 
-Pidfd Pidfd::process(std::int32_t pid) { return Pidfd(pid > 0 ? pidfdOpen(pid, 0) : (errno = ESRCH, -1)); }
+Pidfd Pidfd::process(std::int32_t pid) { return Pidfd(pidfdOpen(pid, 0)); }
 
-Pidfd Pidfd::thread(std::int32_t tid) { return Pidfd(tid > 0 ? pidfdOpen(tid, kPidfdThread) : (errno = ESRCH, -1)); }
+Pidfd Pidfd::thread(std::int32_t tid) { return Pidfd(pidfdOpen(tid, kPidfdThread)); }
 
 Pidfd& Pidfd::operator=(Pidfd&& other) noexcept
 {
