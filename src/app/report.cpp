@@ -52,6 +52,7 @@ struct Reading {
     double swap = 0;
     std::array<double, 3> loadAvg{};
     Thermal thermal = Thermal::unknown;
+    Pressure pressure;
     // The diagnosis the window would show.
     std::string headline, insight;
     std::vector<Finding> findings;
@@ -118,6 +119,7 @@ void diagnose(Reading& r, std::vector<AppGroup> groups, RunningApps* apps)
     s.mem = r.mem;
     s.load = r.loadAvg;
     s.thermal = r.thermal;
+    s.pressure = r.pressure;
     s.swap = r.swap;
     s.hotSince = nextHotSince({}, groups, now);
     s.groups = std::move(groups);
@@ -197,6 +199,20 @@ std::vector<std::string> labels(std::size_t n, int eCount)
     return out;
 }
 
+// "CPU 3.5%, memory 0.0%, I/O 21.1% of the last 10 s waiting", leaving out what the kernel has not.
+std::string pressureLine(const Pressure& p)
+{
+    if (!p.any())
+        return "not reported by this kernel";
+    std::string out;
+    for (auto [name, value] : {std::pair{"CPU", p.cpu}, std::pair{"memory", p.memory}, std::pair{"I/O", p.io}}) {
+        if (!value)
+            continue;
+        out += (out.empty() ? "" : ", ") + std::string(name) + " " + fmt("%.1f%%", *value);
+    }
+    return out + " of the last 10 s waiting";
+}
+
 // One line per group: key, kind, processes, CPU (percent of one core), memory, busy/stuck.
 void printApps(const Reading& r, std::ostream& out)
 {
@@ -239,7 +255,8 @@ void printText(const Reading& r, std::ostream& out)
         << "Swap:         " << fmt("%.2f GB", r.swap / kGiB) << "\n"
         << "Load average: " << fmt("%.2f", r.loadAvg[0]) << " " << fmt("%.2f", r.loadAvg[1]) << " "
         << fmt("%.2f", r.loadAvg[2]) << "\n"
-        << "Thermals:     " << thermalName(r.thermal) << "\n";
+        << "Thermals:     " << thermalName(r.thermal) << "\n"
+        << "Pressure:     " << pressureLine(r.pressure) << "\n";
     printApps(r, out);
     printDiagnosis(r, out);
 }
@@ -263,6 +280,13 @@ void printJson(const Reading& r, std::ostream& out)
     o["swapUsed"] = r.swap;
     o["loadAverage"] = QJsonArray{r.loadAvg[0], r.loadAvg[1], r.loadAvg[2]};
     o["thermal"] = QString::fromUtf8(thermalName(r.thermal).data());
+    // Only the figures the kernel reports: percent of the last 10 s some task waited.
+    QJsonObject pressure;
+    for (auto [key, value] : {std::pair{"cpu", r.pressure.cpu}, std::pair{"memory", r.pressure.memory},
+                              std::pair{"io", r.pressure.io}})
+        if (value)
+            pressure[key] = *value;
+    o["pressure"] = pressure;
     QJsonArray apps;
     for (const auto& a : r.apps)
         apps.append(QJsonObject{{"key", qs(a.key)},
@@ -325,6 +349,7 @@ int runReport(CompositionRoot& wiring, const ReportOptions& options, std::ostrea
     r.swap = probes->swapUsed();
     r.loadAvg = probes->loadAvg();
     r.thermal = probes->thermal();
+    r.pressure = probes->pressure();
     // Grouped as the window groups them, through the same identity lookup.
     auto groups = AppGroup::build(procs->snapshot(), wiring.uid(), wiring.identity());
     diagnose(r, std::move(groups), options.relief ? wiring.runningApps().get() : nullptr);

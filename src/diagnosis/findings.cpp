@@ -14,6 +14,10 @@ namespace {
 constexpr double kSwapMark = 1e9; // bytes, decimal
 constexpr double kGiB = 1073741824.0;
 constexpr double kHeavy = 0.6; // the heavy and maxed levels start here
+// Linux's load average also counts tasks blocked on I/O. When the CPU's own pressure says that
+// in the last 10 s tasks waited for it less than this share of the time (percent), a high load
+// is not a queue for the CPU.
+constexpr double kNobodyWaits = 1.0;
 
 std::string str(std::string_view v) { return std::string(v); }
 
@@ -49,7 +53,8 @@ std::vector<Finding> findings(const MonitorState& s, Time now)
     const int n = std::max(1, static_cast<int>(s.cores.size()));
     const double load1 = s.load[0];
 
-    if (load1 > 1.5 * n) {
+    const bool nobodyWaits = s.pressure.cpu && *s.pressure.cpu < kNobodyWaits;
+    if (load1 > 1.5 * n && !nobodyWaits) {
         char buf[1024]; // room for any double the patterns can print
         std::snprintf(buf, sizeof buf,
                       "%.0f threads are waiting for CPU on %d cores, %.1f\u00d7 more work than the chip can run at "

@@ -165,6 +165,7 @@ void Monitor::update()
     s_.mem = d_.probes->memory();
     s_.load = d_.probes->loadAvg();
     s_.thermal = d_.probes->thermal();
+    s_.pressure = d_.probes->pressure();
     s_.tick += 1;
     emit sampled();
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "bench/scores.h"
 #include "platform/clock.h"
+#include "platform/pressure.h"
 #include "platform/thermal.h"
 #include "processes/app_group.h"
 
@@ -43,6 +44,7 @@ struct MonitorState {
     std::pair<double, double> mem{0, 1}; // (used, total) bytes; total 1 keeps the ratio defined
     std::array<double, 3> load{0, 0, 0};
     Thermal thermal = Thermal::unknown;
+    Pressure pressure; // how much of the last 10 s tasks waited for CPU, memory, I/O
 
     // The process view.
     std::vector<AppGroup> groups; // the last snapshot folded into groups, busiest first

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/pressure.h"
 #include "platform/thermal.h"
 
 #include <array>
@@ -16,6 +17,7 @@ public:
     virtual std::pair<double, double> memory() = 0;      // (used, total) bytes
     virtual std::array<double, 3> loadAvg() = 0;
     virtual Thermal thermal() = 0;
+    virtual Pressure pressure() { return {}; } // none unless the machine reports it
     virtual double swapUsed() = 0;                       // may be called from any thread
     virtual int effCores() const = 0;
     virtual int perfCores() const = 0;

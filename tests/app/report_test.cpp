@@ -144,3 +144,21 @@ TEST(Report, CountersThatGoBackwardsNeverReadAsMaxedOut)
     EXPECT_EQ(p.status, 0);
     EXPECT_NE(p.out.find("Load:         0% (Idle)\n"), std::string::npos) << p.out;
 }
+
+TEST(Report, CarriesThePressureTheKernelReports)
+{
+    FixtureTree plain("x86_plain");
+    auto r = jsonReport(plain.root(), ReportOptions{0.0, true}, [](double) {});
+    EXPECT_EQ(r["pressure"].toObject(), (QJsonObject{{"cpu", 3.52}, {"memory", 0.0}, {"io", 21.07}}));
+
+    FixtureTree hybrid("intel_hybrid"); // a kernel without pressure figures
+    EXPECT_EQ(jsonReport(hybrid.root(), ReportOptions{0.0, true}, [](double) {})["pressure"].toObject(), QJsonObject{});
+
+    for (auto [tree, line] : {std::pair{&plain, "Pressure:     CPU 3.5%, memory 0.0%, I/O 21.1% of the last 10 s waiting"},
+                              std::pair{&hybrid, "Pressure:     not reported by this kernel"}}) {
+        std::ostringstream out;
+        CompositionRoot wiring(CompositionRoot::Options{SystemRoot{tree->root()}});
+        runReport(wiring, ReportOptions{0.0, false}, out, [](double) {});
+        EXPECT_NE(out.str().find(line), std::string::npos) << out.str();
+    }
+}

@@ -51,6 +51,30 @@ TEST(Findings, RunQueueFiresAboveOneAndAHalfTimesTheCores)
     EXPECT_EQ(f[0].color, NamedColor::red);
 }
 
+// A load made of tasks blocked on I/O is no queue for the CPU: the CPU's pressure tells them apart.
+TEST(Findings, RunQueueNeedsSomeoneWaitingForTheCpuWhereTheKernelSays)
+{
+    struct Case {
+        std::optional<double> cpuPressure;
+        bool fires;
+    };
+    const Case cases[] = {
+        {std::nullopt, true}, // no pressure figures: the rule as it is
+        {0.0, false},
+        {0.99, false},
+        {1.0, true},
+        {63.5, true},
+    };
+    for (const Case& c : cases) {
+        MonitorState s = idleMachine(8);
+        s.load = {20, 0, 0};
+        s.pressure.cpu = c.cpuPressure;
+        s.pressure.io = 80; // waiting for the disk says nothing about the CPU
+        const auto f = findings(s, kNow);
+        EXPECT_EQ(f[0].icon == "hourglass", c.fires) << c.cpuPressure.value_or(-1);
+    }
+}
+
 TEST(Findings, BeforeTheFirstTickCountsOneCoreForTheRunQueue)
 {
     MonitorState s;

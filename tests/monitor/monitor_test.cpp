@@ -109,6 +109,7 @@ TEST(Monitor, VisibleTickRecordsEverything)
 {
     Rig r;
     r.probes->thermalState = Thermal::serious;
+    r.probes->pressureNow = {12.5, 0, std::nullopt};
     r.tickAfter(2, {0.2, 0.4, 0.6, 0.8});
     const auto& s = r.s();
     EXPECT_EQ(s.cores, (std::vector<double>{0.2, 0.4, 0.6, 0.8}));
@@ -123,6 +124,7 @@ TEST(Monitor, VisibleTickRecordsEverything)
     EXPECT_EQ(s.mem, r.probes->mem);
     EXPECT_EQ(s.load, r.probes->load);
     EXPECT_EQ(s.thermal, Thermal::serious);
+    EXPECT_EQ(s.pressure, r.probes->pressureNow);
     EXPECT_EQ(s.tick, 1);
     EXPECT_DOUBLE_EQ(r.monitor->now(), 0.5);
     EXPECT_DOUBLE_EQ(r.monitor->avg(), 0.5);

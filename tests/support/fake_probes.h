@@ -23,6 +23,7 @@ public:
     std::pair<double, double> memory() override { return mem; }
     std::array<double, 3> loadAvg() override { return load; }
     Thermal thermal() override { return thermalState; }
+    Pressure pressure() override { return pressureNow; }
     double swapUsed() override { return swap; }
     int effCores() const override { return eff_; }
     int perfCores() const override { return perf_; }
@@ -32,6 +33,7 @@ public:
     std::pair<double, double> mem{4e9, 16e9};
     std::array<double, 3> load{1, 2, 3};
     Thermal thermalState = Thermal::nominal;
+    Pressure pressureNow;
     double swap = 0;
     int samplesTaken = 0;
 

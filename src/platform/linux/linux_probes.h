@@ -13,6 +13,7 @@ public:
     std::pair<double, double> memory() override;
     std::array<double, 3> loadAvg() override;
     Thermal thermal() override;
+    Pressure pressure() override { return readPressure(root_); }
     double swapUsed() override;
     int effCores() const override { return eff_; }
     int perfCores() const override { return perf_; }

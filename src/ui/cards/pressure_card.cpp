@@ -2,11 +2,13 @@
 
 #include "monitor/monitor.h"
 #include "ui/controls/tone_label.h"
+#include "ui/text/qt_text.h"
 #include "ui/text/view_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -44,6 +46,19 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
     sentence_->setWordWrap(true);
     content()->addWidget(sentence_);
 
+    stall_ = new QWidget(this);
+    auto* stall = new QVBoxLayout(stall_);
+    stall->setContentsMargins(0, 0, 0, 0);
+    stall->setSpacing(Theme::px(8));
+    stallValue_ = new ToneLabel(QString(), Theme::Style::primary, stall_);
+    stall->addLayout(valueRow(qs(ViewText::pressureTitle), stallValue_, stall_));
+    auto* explained = new ToneLabel(qs(ViewText::pressureSentence), Theme::Style::secondary, stall_);
+    explained->setFont(Theme::font(Theme::Font::caption));
+    explained->setWordWrap(true);
+    stall->addWidget(explained);
+    stall_->hide();
+    content()->addWidget(stall_);
+
     connect(&m_, &Monitor::sampled, this, &PressureCard::refresh);
     applyTint();
     refresh();
@@ -64,6 +79,10 @@ void PressureCard::refresh()
     load_->setTextIfChanged(QString::fromStdString(ViewText::loadText(s.load)));
     sentence_->setTextIfChanged(
         QString::fromStdString(ViewText::coreCountSentence(static_cast<int>(s.cores.size()))));
+    if (s.pressure.any())
+        stallValue_->setTextIfChanged(qs(ViewText::pressureText(s.pressure)));
+    if (stall_->isHidden() == s.pressure.any())
+        stall_->setVisible(s.pressure.any());
 }
 
 void PressureCard::applyTint()
@@ -83,5 +102,7 @@ void PressureCard::changeEvent(QEvent* e)
 QString PressureCard::memoryText() const { return mem_->text(); }
 QString PressureCard::loadText() const { return load_->text(); }
 QString PressureCard::sentence() const { return sentence_->text(); }
+bool PressureCard::pressureShown() const { return !stall_->isHidden(); }
+QString PressureCard::pressureText() const { return stallValue_->text(); }
 
 } // namespace tarvolo

@@ -19,6 +19,9 @@ public:
     QString memoryText() const;
     QString loadText() const;
     QString sentence() const;
+    // Pressure stall figures; hidden where the kernel reports none.
+    bool pressureShown() const;
+    QString pressureText() const;
     QProgressBar* memoryBar() const { return bar_; }
     NamedColor memoryTint() const { return tint_; }
 
@@ -32,6 +35,8 @@ private:
     QProgressBar* bar_;
     ToneLabel* load_;
     ToneLabel* sentence_;
+    QWidget* stall_;
+    ToneLabel* stallValue_;
     NamedColor tint_ = NamedColor::blue;
 };
 

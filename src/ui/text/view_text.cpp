@@ -86,6 +86,12 @@ std::string loadText(const std::array<double, 3>& load)
     return format("%.2f / %.2f / %.2f", load[0], load[1], load[2]);
 }
 
+std::string pressureText(const Pressure& p)
+{
+    auto one = [](const std::optional<double>& v) { return v ? format("%.1f%%", *v) : std::string("?"); };
+    return one(p.cpu) + " / " + one(p.memory) + " / " + one(p.io);
+}
+
 std::string coreCountSentence(int cores)
 {
     return "Load average = how many threads want CPU time. Below " + std::to_string(cores) +

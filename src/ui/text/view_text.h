@@ -1,10 +1,12 @@
 #pragma once
 #include "monitor/level.h"
+#include "platform/pressure.h"
 #include "platform/thermal.h"
 #include "ui/window/machine_info.h"
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tarvolo::ViewText {
@@ -31,6 +33,12 @@ NamedColor memoryTint(std::pair<double, double> mem);
 // "2.41 / 1.96 / 1.70"
 std::string loadText(const std::array<double, 3>& load);
 std::string coreCountSentence(int cores);
+// "3.5% / 0.0% / 21.1%" for CPU, memory and I/O, "?" for one the kernel does not report.
+std::string pressureText(const Pressure& p);
+inline constexpr std::string_view pressureTitle = "Waiting, last 10 s (CPU / memory / I/O)";
+inline constexpr std::string_view pressureSentence =
+    "Pressure = how much of the last 10 seconds some task had to wait for the CPU, for memory or for the disk. "
+    "Near 0% nothing is held up.";
 
 // Whole percentages of the session's time at each level, rounded down; all zeros for no time.
 std::array<int, 5> levelShares(const std::array<double, 5>& seconds);

@@ -176,6 +176,20 @@ TEST(Window, MemoryBarTurnsRedAboveEightyFivePercent)
     EXPECT_TRUE(r.window->pressure()->sentence().contains("Below 8 (your core count)"));
 }
 
+TEST(Window, PressureShowsOnlyWhereTheKernelReportsIt)
+{
+    WindowRig r;
+    r.tick(std::vector<double>(8, 0.1));
+    EXPECT_FALSE(r.window->pressure()->pressureShown()); // a kernel without pressure figures
+    r.probes->pressureNow = {3.52, std::nullopt, 21.07};
+    r.tick(std::vector<double>(8, 0.1));
+    EXPECT_TRUE(r.window->pressure()->pressureShown());
+    EXPECT_EQ(r.window->pressure()->pressureText(), "3.5% / ? / 21.1%");
+    r.probes->pressureNow = {};
+    r.tick(std::vector<double>(8, 0.1));
+    EXPECT_FALSE(r.window->pressure()->pressureShown());
+}
+
 TEST(Window, GaugeShowsTheLastLoadAndItsLevel)
 {
     WindowRig r;
