@@ -158,7 +158,7 @@ TEST(Report, CarriesThePressureTheKernelReports)
                               std::pair{&hybrid, "Pressure:     not reported by this kernel"}}) {
         std::ostringstream out;
         CompositionRoot wiring(CompositionRoot::Options{SystemRoot{tree->root()}});
-        runReport(wiring, ReportOptions{0.0, false}, out, [](double) {});
+        runReport(wiring, ReportOptions{0.0, false}, out, std::cerr, [](double) {});
         EXPECT_NE(out.str().find(line), std::string::npos) << out.str();
     }
 }
