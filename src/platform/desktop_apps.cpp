@@ -103,14 +103,14 @@ const DesktopApp* DesktopApps::byExecutable(std::string_view exe) const
 
 std::optional<DesktopApps::Match> DesktopApps::identify(const ProcessFacts& p) const
 {
-    if (auto path = unifiedCgroup(p.cgroup))
-        if (auto scope = appScopeOf(*path))
+    if (!p.cgroup.empty())
+        if (auto scope = appScopeOf(p.cgroup))
             if (const DesktopApp* a = byId(scope->appId))
                 return Match{a, How::unit};
-    if (auto file = launchedDesktopFile(p.environ, p.pid)) {
-        const DesktopApp* a = byPath(*file);
+    if (const std::string& file = p.launchHint; !file.empty()) {
+        const DesktopApp* a = byPath(file);
         if (!a) // a hint naming a file we did not scan: go by its id
-            a = byId(baseName(file->substr(0, file->size() - (file->ends_with(".desktop") ? 8 : 0))));
+            a = byId(baseName(file.substr(0, file.size() - (file.ends_with(".desktop") ? 8 : 0))));
         if (a)
             return Match{a, How::launchHint};
     }

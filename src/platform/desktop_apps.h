@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/desktop_entry.h"
+#include "processes/process_facts.h"
 
 #include <cstdint>
 #include <map>
@@ -35,14 +36,6 @@ struct DesktopApp {
     // that are hidden.
     static std::optional<DesktopApp> fromEntry(const DesktopEntry& e, std::string id, std::string path,
                                                std::string_view locale);
-};
-
-// What is known about one running process when matching it to an application.
-struct ProcessFacts {
-    std::int32_t pid = 0;
-    std::string exe;     // executable path or bare name
-    std::string cgroup;  // text of /proc/PID/cgroup; empty when unreadable
-    std::string environ; // text of /proc/PID/environ; empty when unreadable
 };
 
 // The installed applications, indexed for matching running processes to them.

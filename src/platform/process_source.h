@@ -19,6 +19,9 @@ class ProcessSource {
 public:
     virtual ~ProcessSource() = default;
     virtual std::vector<ProcSample> snapshot() = 0;
+    // The same into `rows`, reusing what it holds: a caller that keeps its rows from one
+    // snapshot to the next lets a source avoid allocating per process.
+    virtual void snapshotInto(std::vector<ProcSample>& rows) { rows = snapshot(); }
     // Takes a baseline so that the next snapshot measures CPU from now; a no-op for sources
     // that measure on their own.
     virtual void prime() {}

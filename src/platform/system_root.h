@@ -12,6 +12,12 @@ struct SystemRoot {
     std::string proc(std::string_view rel) const { return join("proc/", rel); }
     std::string sys(std::string_view rel) const { return join("sys/", rel); }
     bool isLive() const { return dir.empty() || dir == "/"; }
+    // cgroup v2's unified hierarchy: mounted on its own on a pure v2 system, as "unified" beside
+    // the v1 controllers on a hybrid one. Which of the two a machine has is for the reader to find.
+    std::string cgroup2(bool hybrid, std::string_view rel = {}) const
+    {
+        return join(hybrid ? "sys/fs/cgroup/unified/" : "sys/fs/cgroup/", rel);
+    }
 
 private:
     std::string join(std::string_view top, std::string_view rel) const

@@ -137,4 +137,20 @@ std::optional<std::string> readLine(const std::string& path)
     return std::string(v);
 }
 
+std::optional<std::size_t> readSmallAt(int dirFd, const char* rel, char* buf, std::size_t cap)
+{
+    Fd fd(::openat(dirFd, rel, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    ssize_t n;
+    do
+        n = ::read(fd.get(), buf, cap);
+    while (n < 0 && errno == EINTR);
+    // A full buffer may be cut short: too long for what is read this way.
+    if (n < 0 || static_cast<std::size_t>(n) >= cap)
+        return std::nullopt;
+    return static_cast<std::size_t>(n);
+}
+
 } // namespace tarvolo

@@ -36,4 +36,10 @@ std::optional<std::string> readLine(const std::string& path);
 
 std::string_view trim(std::string_view s);
 
+// A small regular file with one read into `buf` (the kernel fills a procfs file's text in one
+// go), opened relative to `dirFd` as openat does: its length, or nothing when it cannot be read,
+// is not a regular file or does not fit in `cap - 1` bytes. Allocates nothing: for files read
+// on every snapshot.
+std::optional<std::size_t> readSmallAt(int dirFd, const char* rel, char* buf, std::size_t cap);
+
 } // namespace tarvolo

@@ -54,12 +54,47 @@ std::pair<std::string, std::optional<std::string>> AppGroup::keyFor(const ProcSa
     return keyFor(s.path);
 }
 
+namespace {
+
+// The members of one group that share one unit cgroup.
+struct ScopePart {
+    ScopeUse use;
+    double rows = 0; // the members' own shares
+    std::int32_t count = 0;
+};
+
+void addToScope(std::vector<ScopePart>& parts, const ScopeUse& use, double cpu)
+{
+    if (use.id == 0)
+        return;
+    auto it = std::find_if(parts.begin(), parts.end(), [&](const ScopePart& p) { return p.use.id == use.id; });
+    if (it == parts.end())
+        it = parts.insert(parts.end(), ScopePart{use, 0, 0});
+    it->rows += cpu;
+    ++it->count;
+}
+
+// Where a cgroup's processes all belong to the group, the cgroup's own count stands for them:
+// it also holds what ran and ended between two snapshots. It replaces the rows' sum, never adds
+// to it, so nothing counts twice.
+double unseenInScopes(const std::vector<ScopePart>& parts)
+{
+    double extra = 0;
+    for (const ScopePart& p : parts)
+        if (p.count == p.use.procs && std::isfinite(p.use.cpu) && p.use.cpu > p.rows)
+            extra += p.use.cpu - p.rows;
+    return extra;
+}
+
+} // namespace
+
 std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, std::uint32_t myUid,
                                       const AppIdentityLookup& identify)
 {
     std::unordered_map<std::string, std::size_t> index;
     std::vector<AppGroup> groups;
     std::vector<std::map<std::string, double>> perName;
+    std::vector<std::vector<ScopePart>> scopes;
     for (const ProcSample& s : samples) {
         auto [key, app] = keyFor(s, identify);
         auto [it, fresh] = index.try_emplace(key, groups.size());
@@ -71,6 +106,7 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
             g.ownUid = myUid;
             groups.push_back(std::move(g));
             perName.emplace_back();
+            scopes.emplace_back();
         }
         AppGroup& g = groups[it->second];
         std::string name = s.name();
@@ -83,9 +119,11 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
             g.ownPids.push_back(s.pid);
         g.execNames.insert(name);
         perName[it->second][name] += cpu;
+        addToScope(scopes[it->second], s.scope, cpu);
         g.members.push_back({s.pid, s.uid, s.start, s.startExact, std::move(name), s.seen});
     }
     for (std::size_t i = 0; i < groups.size(); ++i) {
+        groups[i].cpu += unseenInScopes(scopes[i]);
         // Already in name order, so a stable sort leaves equal shares by name.
         std::vector<std::pair<std::string, double>> kids(perName[i].begin(), perName[i].end());
         std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) { return a.second > b.second; });

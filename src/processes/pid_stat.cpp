@@ -1,7 +1,7 @@
 #include "processes/pid_stat.h"
 
+#include <array>
 #include <charconv>
-#include <vector>
 
 namespace tarvolo {
 
@@ -16,45 +16,56 @@ bool number(std::string_view s, T& out)
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-// Splits on runs of spaces, up to `max` fields.
-std::vector<std::string_view> words(std::string_view s, std::size_t max)
+// Splits on runs of spaces (and newlines) into `out`; returns how many fields were found, at
+// most out.size().
+template <std::size_t N>
+std::size_t words(std::string_view s, std::array<std::string_view, N>& out)
 {
-    std::vector<std::string_view> out;
-    while (out.size() < max) {
+    std::size_t n = 0;
+    while (n < N) {
         auto b = s.find_first_not_of(" \n");
         if (b == std::string_view::npos)
             break;
         s.remove_prefix(b);
         auto e = s.find_first_of(" \n");
-        out.push_back(s.substr(0, e));
+        out[n++] = s.substr(0, e);
         if (e == std::string_view::npos)
             break;
         s.remove_prefix(e);
     }
-    return out;
+    return n;
 }
 
 } // namespace
 
 std::optional<PidStat> parsePidStat(std::string_view text)
 {
+    PidStat st;
+    if (!parsePidStat(text, st))
+        return std::nullopt;
+    return st;
+}
+
+bool parsePidStat(std::string_view text, PidStat& st)
+{
     auto open = text.find(" (");
     auto close = text.rfind(')');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open + 2)
-        return std::nullopt;
-    PidStat st;
+        return false;
     if (!number(text.substr(0, open), st.pid))
-        return std::nullopt;
-    st.comm = std::string(text.substr(open + 2, close - open - 2));
-    // Fields from "state" (field 3) on; starttime is field 22.
-    auto w = words(text.substr(close + 1), 20);
-    if (w.size() < 20 || w[0].size() != 1)
-        return std::nullopt;
+        return false;
+    // Fields from "state" (field 3) on; starttime is field 22, rss field 24.
+    std::array<std::string_view, 22> w;
+    if (words(text.substr(close + 1), w) < w.size() || w[0].size() != 1)
+        return false;
     st.state = w[0][0];
-    if (!number(w[1], st.ppid) || !number(w[6], st.flags) || !number(w[11], st.utime) || !number(w[12], st.stime) ||
-        !number(w[16], st.nice) || !number(w[17], st.threads) || !number(w[19], st.starttime))
-        return std::nullopt;
-    return st;
+    if (!number(w[1], st.ppid) || !number(w[6], st.flags) || !number(w[11], st.utime) ||
+        !number(w[12], st.stime) || !number(w[13], st.cutime) || !number(w[14], st.cstime) ||
+        !number(w[16], st.nice) || !number(w[17], st.threads) || !number(w[19], st.starttime) ||
+        !number(w[21], st.rss))
+        return false;
+    st.comm.assign(text.substr(open + 2, close - open - 2));
+    return true;
 }
 
 std::optional<std::uint32_t> parseStatusUid(std::string_view text)
@@ -64,9 +75,9 @@ std::optional<std::uint32_t> parseStatusUid(std::string_view text)
         auto nl = text.find('\n', at);
         std::string_view line = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
         if (line.starts_with("Uid:")) {
-            auto w = words(std::string_view(line).substr(4), 1);
+            std::array<std::string_view, 1> w;
             // The fields are tab separated.
-            std::string_view first = w.empty() ? std::string_view{} : w[0];
+            std::string_view first = words(std::string_view(line).substr(4), w) ? w[0] : std::string_view{};
             auto b = first.find_first_not_of('\t');
             first = b == std::string_view::npos ? std::string_view{} : first.substr(b);
             first = first.substr(0, first.find('\t'));
@@ -84,9 +95,9 @@ std::optional<std::uint32_t> parseStatusUid(std::string_view text)
 
 std::optional<std::uint64_t> parseStatmResident(std::string_view text)
 {
-    auto w = words(text, 2);
+    std::array<std::string_view, 2> w;
     std::uint64_t pages = 0;
-    if (w.size() < 2 || !number(w[1], pages))
+    if (words(text, w) < 2 || !number(w[1], pages))
         return std::nullopt;
     return pages;
 }

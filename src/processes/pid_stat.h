@@ -12,12 +12,15 @@ struct PidStat {
     std::string comm; // may hold spaces, parentheses and newlines
     char state = '?';
     std::int32_t ppid = 0;
-    std::uint32_t flags = 0; // the kernel's PF_* bits
-    std::uint64_t utime = 0; // clock ticks
-    std::uint64_t stime = 0; // clock ticks
+    std::uint32_t flags = 0;  // the kernel's PF_* bits
+    std::uint64_t utime = 0;  // clock ticks
+    std::uint64_t stime = 0;  // clock ticks
+    std::uint64_t cutime = 0; // clock ticks of children it has waited for (and theirs)
+    std::uint64_t cstime = 0;
     std::int64_t nice = 0;
     std::int64_t threads = 0;
     std::uint64_t starttime = 0; // clock ticks after boot
+    std::uint64_t rss = 0;       // resident pages
 };
 
 // A kernel thread, known exactly: kthreadd (pid 2), what it starts, or the kernel-thread flag.
@@ -30,6 +33,8 @@ inline bool isKernelThread(const PidStat& st)
 
 // The name runs from the first '(' to the LAST ')', since the name itself may contain ")".
 std::optional<PidStat> parsePidStat(std::string_view text);
+// The same into `out`, reusing its name's storage; false (and `out` unspecified) when malformed.
+bool parsePidStat(std::string_view text, PidStat& out);
 
 // Real uid: the first number of the "Uid:" line of /proc/PID/status.
 std::optional<std::uint32_t> parseStatusUid(std::string_view text);

@@ -1,5 +1,8 @@
 #pragma once
+#include "processes/process_facts.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,16 +28,28 @@ struct ProcRef {
     bool matches(std::uint64_t starttime, std::uint32_t owner) const;
 };
 
+// The unit cgroup (an app scope or a service) a process runs in, with what the cgroup itself
+// counted over the snapshot's window: that includes processes that started and ended unseen.
+struct ScopeUse {
+    std::uint64_t id = 0;   // the cgroup within one source; 0 = none, or not measured this time
+    std::int32_t procs = 0; // rows of the snapshot in that cgroup
+    double cpu = 0;         // percent of one core
+};
+
 // One process row of a snapshot.
 struct ProcSample {
     std::int32_t pid = 0;
     std::uint32_t uid = 0;   // real user id of the owner
-    double cpu = 0;          // percent of one core, measured over the recent past
+    double cpu = 0;          // percent of one core, measured over the recent past; includes
+                             // children it waited for in that time that no row showed
     double rssKB = 0;        // resident memory, KiB
     std::string path;        // executable path, or a bare name when no path is known; never empty
     std::uint64_t start = 0; // see ProcRef::start
     bool startExact = true;
     std::uint64_t seen = 0;  // see ProcRef::seen
+    ScopeUse scope;
+    // Read once per process by sources that can; null otherwise (readers then look themselves).
+    std::shared_ptr<const ProcessFacts> facts;
 
     // The last path component; a trailing '/' is ignored.
     std::string name() const;

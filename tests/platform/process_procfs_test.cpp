@@ -55,7 +55,7 @@ TEST(ProcfsSource, ReadsNamesThatFightTheFormat)
     ProcfsSource src(SystemRoot{TARVOLO_FIXTURES "/procs_names"}, clock.options());
     auto rows = byPid(src.snapshot());
 
-    // 204 vanished between stat and status, 205 before statm; 207 is no directory.
+    // 204 vanished between stat and status, 205 while its stat was read; 207 is no directory.
     EXPECT_EQ(rows.size(), 6u);
     EXPECT_FALSE(rows.count(204));
     EXPECT_FALSE(rows.count(205));

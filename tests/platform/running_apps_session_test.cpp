@@ -3,6 +3,7 @@
 // one known by its executable, and two background agents.
 #include "platform/desktop_catalog.h"
 #include "platform/linux/desktop_identity.h"
+#include "platform/linux/procfs_source.h"
 #include "platform/linux/linux_running_apps.h"
 #include "processes/app_group.h"
 
@@ -216,6 +217,35 @@ TEST(RunningAppsSession, GroupsOneApplicationPerEntryWithItsIcon)
     EXPECT_EQ(byKey["Calculator"]->info().kind, Kind::yourApp);
     EXPECT_EQ(DesktopCatalog::iconNameOf(session + "/usr/bin/not-a-desktop-file"), "");
     EXPECT_EQ(DesktopCatalog::iconNameOf(session + "/usr/share/applications/missing.desktop"), "");
+}
+
+// What the procfs source read once per process names the applications exactly as reading
+// procfs again would: here the identity lookup cannot read procfs at all.
+TEST(RunningAppsSession, ScanFactsIdentifyAsProcfsDoes)
+{
+    ProcfsSource::Options o;
+    o.sleep = [](double) {};
+    o.ownUid = 1000;
+    ProcfsSource source(SystemRoot{session}, o);
+    auto rows = source.snapshot();
+    ASSERT_FALSE(rows.empty());
+    auto catalog = std::make_shared<DesktopCatalog>(sessionDirs());
+    auto blind = std::make_shared<DesktopIdentity>(catalog, SystemRoot{"/nonexistent"}, 1000);
+    auto fromFacts = AppGroup::build(rows, 1000, DesktopIdentity::lookup(blind));
+    for (auto& r : rows)
+        r.facts.reset();
+    auto reading = std::make_shared<DesktopIdentity>(catalog, SystemRoot{session}, 1000);
+    auto fromProcfs = AppGroup::build(rows, 1000, DesktopIdentity::lookup(reading));
+
+    std::map<std::string, std::vector<std::int32_t>> a, b;
+    for (const auto& g : fromFacts)
+        a[g.key] = g.pids;
+    for (const auto& g : fromProcfs)
+        b[g.key] = g.pids;
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a.count("Firefox Web Browser"));
+    EXPECT_TRUE(a.count("Calculator"));
+    EXPECT_TRUE(a.count("Linux kernel"));
 }
 
 TEST(RunningAppsSession, PoliteCloseGoesToWindowsElseSigterm)

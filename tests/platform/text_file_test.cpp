@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -98,4 +99,24 @@ TEST(TextFile, ReusesTheCallersBuffer)
         EXPECT_EQ(out.capacity(), capacity);
     }
     EXPECT_EQ(out, std::string(3000, 'a'));
+}
+
+TEST(TextFile, SmallReadsAtADirectory)
+{
+    FixtureTree t;
+    t.write("stat", "42 (sh) S 1\n");
+    t.write("big", std::string(5000, 'x'));
+    t.fifo("fifo");
+    std::filesystem::create_directories(t.root() + "/dir");
+    int dir = ::open(t.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    char buf[4096];
+    withinSeconds(20, [&] {
+        EXPECT_EQ(readSmallAt(dir, "stat", buf, sizeof buf), 12u);
+        EXPECT_EQ(std::string_view(buf, 12), "42 (sh) S 1\n");
+        for (const char* refused : {"missing", "fifo", "dir", "big"})
+            EXPECT_FALSE(readSmallAt(dir, refused, buf, sizeof buf)) << refused;
+        EXPECT_FALSE(readSmallAt(dir, "stat", buf, 12)) << "no room to tell it ended";
+    }, "reading a FIFO");
+    ::close(dir);
 }

@@ -166,6 +166,49 @@ TEST(AppGroupBuild, BusiestFirstThenKey)
     EXPECT_TRUE(AppGroup::build({}, me).empty());
 }
 
+// A unit cgroup's own count stands for its processes only where they all belong to one group,
+// and it replaces their rows' sum, never adds to it.
+TEST(AppGroupBuild, WholeScopeCountsWhatRanUnseen)
+{
+    auto in = [](ProcSample s, std::uint64_t id, std::int32_t procs, double cpu) {
+        s.scope = {id, procs, cpu};
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::vector<ProcSample> rows;
+        double make, cc; // the groups' CPU
+    };
+    const Case cases[] = {
+        {"the scope holds just the group",
+         {in(row(1, me, 5, 0, "/usr/bin/make"), 7, 2, 60), in(row(2, me, 10, 0, "/usr/bin/make"), 7, 2, 60),
+          row(3, me, 1, 0, "/usr/bin/cc")},
+         60, 1},
+        {"the scope's count is below the rows' sum",
+         {in(row(1, me, 50, 0, "/usr/bin/make"), 7, 1, 30), row(3, me, 1, 0, "/usr/bin/cc")},
+         50, 1},
+        {"the scope is shared with another group",
+         {in(row(1, me, 5, 0, "/usr/bin/make"), 7, 2, 60), in(row(3, me, 1, 0, "/usr/bin/cc"), 7, 2, 60)},
+         5, 1},
+        {"a row of the scope was not listed",
+         {in(row(1, me, 5, 0, "/usr/bin/make"), 7, 3, 60), in(row(2, me, 10, 0, "/usr/bin/make"), 7, 3, 60)},
+         15, -1},
+        {"two whole scopes in one group",
+         {in(row(1, me, 5, 0, "/usr/bin/make"), 7, 1, 20), in(row(2, me, 10, 0, "/usr/bin/make"), 8, 1, 30)},
+         50, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto groups = AppGroup::build(c.rows, me);
+        ASSERT_TRUE(find(groups, "make"));
+        EXPECT_DOUBLE_EQ(find(groups, "make")->cpu, c.make);
+        if (c.cc >= 0) {
+            ASSERT_TRUE(find(groups, "cc"));
+            EXPECT_DOUBLE_EQ(find(groups, "cc")->cpu, c.cc);
+        }
+    }
+}
+
 TEST(ProcSample, NameIsTheLastComponent)
 {
     EXPECT_EQ(row(1, 1, 0, 0, "/Applications/My App.app/Contents/MacOS/My App").name(), "My App");

@@ -9,7 +9,7 @@ std::string statLine(std::string_view comm, std::uint64_t utime = 7, std::uint64
                      std::uint64_t start = 12345)
 {
     return "42 (" + std::string(comm) + ") S 1 42 42 0 -1 4194560 100 0 0 0 " + std::to_string(utime) + " " +
-           std::to_string(stime) + " 0 0 20 0 3 0 " + std::to_string(start) +
+           std::to_string(stime) + " 11 13 20 0 3 0 " + std::to_string(start) +
            " 1000000 250 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 1 0 0 0 0 0\n";
 }
 
@@ -26,6 +26,9 @@ TEST(PidStat, NamesThatFightTheFormat)
         EXPECT_EQ(st->stime, 3u);
         EXPECT_EQ(st->threads, 3);
         EXPECT_EQ(st->starttime, 12345u);
+        EXPECT_EQ(st->cutime, 11u);
+        EXPECT_EQ(st->cstime, 13u);
+        EXPECT_EQ(st->rss, 250u);
     }
 }
 
@@ -36,6 +39,18 @@ TEST(PidStat, Rejections)
     EXPECT_FALSE(parsePidStat("42 (bash) S 1 2"));
     EXPECT_FALSE(parsePidStat("x (bash) S 1 42 42 0 -1 4 1 0 0 0 7 3 0 0 20 0 3 0 5 1 1"));
     EXPECT_FALSE(parsePidStat("42 (bash) S 1 42 42 0 -1 4 1 0 0 0 -7 3 0 0 20 0 3 0 5 1 1"));
+    EXPECT_FALSE(parsePidStat("42 (bash) S 1 42 42 0 -1 4 1 0 0 0 7 3 0 0 20 0 3 0 5 1")); // no rss
+}
+
+TEST(PidStat, ParsesIntoReusedValue)
+{
+    PidStat st;
+    ASSERT_TRUE(parsePidStat(statLine("a long process name", 1), st));
+    EXPECT_EQ(st.comm, "a long process name");
+    ASSERT_TRUE(parsePidStat(statLine("sh", 2), st));
+    EXPECT_EQ(st.comm, "sh");
+    EXPECT_EQ(st.utime, 2u);
+    EXPECT_FALSE(parsePidStat("42 (sh", st));
 }
 
 TEST(PidStatus, RealUid)

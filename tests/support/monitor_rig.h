@@ -22,6 +22,7 @@ struct MonitorRig {
         std::uint32_t uid = 1000;
         std::shared_ptr<WorkQueue> queue; // instead of `work`
         bool readOnly = false;
+        std::shared_ptr<ProcessSource> source; // instead of `procs`
     };
 
     MonitorRig() = default;
@@ -55,7 +56,7 @@ struct MonitorRig {
         d.windows = windows;
         d.startTimer = o.timer;
         d.benchmark = std::move(o.benchmark);
-        d.procs = procs;
+        d.procs = o.source ? o.source : procs;
         d.actions = std::move(a);
         d.uid = o.uid;
         d.apps = apps;

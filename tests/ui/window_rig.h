@@ -34,7 +34,7 @@ struct WindowRig {
         d.monitor.windows = windows;
         d.monitor.startTimer = timer;
         auto src = std::make_shared<FakeProcessSource>();
-        src->push({ProcSample{4242, 1000, 12.0, 2048, "/usr/bin/firefox", 1, true}});
+        src->push({ProcSample{4242, 1000, 12.0, 2048, "/usr/bin/firefox", 1, true, 0, {}, {}}});
         procs = src;
         d.monitor.procs = src;
         d.monitor.uid = 1000;

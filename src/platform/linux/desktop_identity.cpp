@@ -4,30 +4,12 @@
 #include "processes/pid_stat.h"
 #include "processes/platform_profile.h"
 
-#include <unistd.h>
-
 namespace tarvolo {
 
 namespace {
-// A process's own cache entry only lives as long as it does; this bounds the map meanwhile.
-constexpr std::size_t maxCached = 8192;
+// Below this many answers the cache is never swept.
+constexpr std::size_t sweepFrom = 1024;
 } // namespace
-
-ProcessFacts readProcessFacts(const SystemRoot& root, std::int32_t pid, bool withEnviron)
-{
-    ProcessFacts f;
-    f.pid = pid;
-    const std::string dir = root.proc(std::to_string(pid) + "/");
-    char buf[4096];
-    ssize_t n = ::readlink((dir + "exe").c_str(), buf, sizeof buf);
-    if (n > 0)
-        f.exe = std::string(exeWithoutDeleted(std::string_view(buf, static_cast<std::size_t>(n))));
-    readTextInto(dir + "cgroup", f.cgroup, 64 * 1024);
-    constexpr std::size_t maxEnviron = 1 << 20;
-    if (withEnviron && readHeadInto(dir + "environ", f.environ, maxEnviron) && f.environ.size() == maxEnviron)
-        f.environ.resize(f.environ.rfind('\0') + 1); // a variable cut in half could name another pid
-    return f;
-}
 
 DesktopIdentity::DesktopIdentity(std::shared_ptr<DesktopCatalog> catalog, SystemRoot root, std::uint32_t uid)
     : catalog_(std::move(catalog)), root_(std::move(root)), uid_(uid)
@@ -40,18 +22,25 @@ std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
         return std::nullopt;
     auto apps = catalog_->apps();
     std::lock_guard lock(mu_);
-    if (apps != seen_ || cache_.size() > maxCached) {
+    if (apps != seen_) {
         cache_.clear();
         seen_ = apps;
     }
+    sweep();
+    ++asked_;
     const auto key = std::make_pair(s.pid, s.start);
-    // Without a start time the pid alone is not enough to reuse an answer.
+    // Without a start time the pid alone is not enough to reuse an answer; a process that has
+    // started another program since (new facts) is asked again.
     if (s.start != 0)
-        if (auto it = cache_.find(key); it != cache_.end())
-            return it->second;
-    ProcessFacts f = readProcessFacts(root_, s.pid, s.uid == uid_);
+        if (auto it = cache_.find(key); it != cache_.end() && (!s.facts || it->second.facts == s.facts)) {
+            it->second.used = epoch_;
+            return it->second.identity;
+        }
+    // The procfs source has read these once for the process; other sources leave them to us.
+    ProcessFacts f = s.facts ? *s.facts : readProcessFacts(root_, s.pid, s.uid == uid_);
+    const bool kernelThread = s.facts ? f.kernelThread : isKernelThread(s.pid);
     std::optional<AppIdentity> out;
-    if (f.exe.empty() && isKernelThread(s.pid)) {
+    if (f.exe.empty() && kernelThread) {
         out = AppIdentity{std::string(wording(Wording::kernelGroupKey)), {}};
     } else {
         if (f.exe.empty())
@@ -60,8 +49,19 @@ std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
             out = AppIdentity{m->app->name, m->app->path};
     }
     if (s.start != 0)
-        cache_[key] = out;
+        cache_[key] = Cached{out, s.facts, epoch_};
     return out;
+}
+
+void DesktopIdentity::sweep()
+{
+    // Once as many answers were asked for as the cache holds, a whole snapshot has passed: what
+    // nobody asked for since the last sweep belongs to processes that are gone.
+    if (cache_.size() < sweepFrom || asked_ < cache_.size())
+        return;
+    std::erase_if(cache_, [&](const auto& kv) { return kv.second.used != epoch_; });
+    ++epoch_;
+    asked_ = 0;
 }
 
 bool DesktopIdentity::isKernelThread(std::int32_t pid) const

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/desktop_catalog.h"
+#include "platform/linux/process_facts_reader.h"
 #include "platform/system_root.h"
 #include "processes/app_group.h"
 
@@ -11,10 +12,6 @@
 #include <utility>
 
 namespace tarvolo {
-
-// What procfs tells about one process for matching it to an application: its executable,
-// cgroup and (for the user's own processes, `withEnviron`) its environment.
-ProcessFacts readProcessFacts(const SystemRoot& root, std::int32_t pid, bool withEnviron);
 
 // The identity lookup the grouping uses: a process of a regular desktop application is named
 // after the application and carries its desktop file. Background agents (autostart-only or
@@ -30,13 +27,21 @@ public:
     static AppIdentityLookup lookup(std::shared_ptr<DesktopIdentity> self);
 
 private:
+    struct Cached {
+        std::optional<AppIdentity> identity;
+        std::shared_ptr<const ProcessFacts> facts; // what it was worked out from, when given
+        std::uint64_t used = 0;                    // sweep epoch it was last asked for in
+    };
     bool isKernelThread(std::int32_t pid) const;
+    void sweep();
     std::shared_ptr<DesktopCatalog> catalog_;
     SystemRoot root_;
     std::uint32_t uid_;
     std::mutex mu_;
     std::shared_ptr<const DesktopApps> seen_; // the catalogue the cache was filled from
-    std::map<std::pair<std::int32_t, std::uint64_t>, std::optional<AppIdentity>> cache_;
+    std::map<std::pair<std::int32_t, std::uint64_t>, Cached> cache_;
+    std::uint64_t epoch_ = 0;
+    std::size_t asked_ = 0; // answers asked for since the last sweep
 };
 
 } // namespace tarvolo

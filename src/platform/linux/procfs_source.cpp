@@ -1,11 +1,13 @@
 #include "platform/linux/procfs_source.h"
 
+#include "platform/cgroup_cpu.h"
 #include "platform/linux/boot_ticks.h"
+#include "platform/linux/process_facts_reader.h"
 #include "platform/text_file.h"
-#include "processes/pid_stat.h"
 #include "processes/text_case.h"
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <thread>
@@ -15,36 +17,27 @@ namespace tarvolo {
 
 namespace {
 
+// Digits only, and no more than a pid can have.
 bool isPidName(const char* s)
 {
-    if (!*s)
-        return false;
-    for (; *s; ++s)
-        if (*s < '0' || *s > '9')
+    std::size_t n = 0;
+    for (; s[n]; ++n)
+        if (s[n] < '0' || s[n] > '9' || n >= 10)
             return false;
-    return true;
+    return n > 0;
 }
 
-template <typename F>
-void eachPidDir(const SystemRoot& root, F&& f)
+// "<pid>/<file>" into `out`; pid names are at most ten digits, files short.
+const char* pidFile(char (&out)[32], const char* pid, std::string_view file)
 {
-    DIR* d = ::opendir(root.proc("").c_str());
-    if (!d)
-        return;
-    while (dirent* e = ::readdir(d)) {
-        if (isPidName(e->d_name) && !f(e->d_name))
-            break;
-    }
-    ::closedir(d);
-}
-
-std::optional<std::string> readLink(const std::string& path)
-{
-    char buf[4096];
-    ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf)
-        return std::nullopt;
-    return std::string(buf, static_cast<std::size_t>(n));
+    const std::size_t n = std::strlen(pid);
+    if (n + 1 + file.size() >= sizeof out)
+        return nullptr;
+    std::memcpy(out, pid, n);
+    out[n] = '/';
+    std::memcpy(out + n + 1, file.data(), file.size());
+    out[n + 1 + file.size()] = '\0';
+    return out;
 }
 
 double bootSeconds()
@@ -54,9 +47,24 @@ double bootSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The name a process without an executable path goes by.
+std::string pathFromComm(std::string_view comm, const char* pidName)
+{
+    // Kernel threads number their instances after a slash ("kworker/0:1"); the part before it
+    // names them, and a slash in a bare name would read as a folder.
+    std::string_view base = comm.substr(0, comm.find('/'));
+    std::string path = !base.empty() ? std::string(base) : comm.empty() ? std::string(pidName) : std::string(comm);
+    for (char& c : path)
+        if (c == '/')
+            c = '_';
+    return path;
+}
+
 } // namespace
 
-ProcfsSource::ProcfsSource(SystemRoot root, Options options) : root_(std::move(root)), o_(std::move(options))
+ProcfsSource::ProcfsSource(SystemRoot root, Options options)
+    : root_(std::move(root)), o_(std::move(options)), procDir_(root_.proc("")),
+      cgroupDir_(cgroup_cpu::unifiedDir(root_))
 {
     if (!o_.now)
         o_.now = [] {
@@ -70,126 +78,157 @@ ProcfsSource::ProcfsSource(SystemRoot root, Options options) : root_(std::move(r
         o_.ticksPerSecond = static_cast<double>(::sysconf(_SC_CLK_TCK));
     if (o_.pageKB <= 0)
         o_.pageKB = static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
+    if (o_.ownUid < 0)
+        o_.ownUid = ::getuid();
 }
+
+ProcfsSource::~ProcfsSource() = default;
 
 bool ProcfsSource::readable(const SystemRoot& root)
 {
+    DIR* d = ::opendir(root.proc("").c_str());
+    if (!d)
+        return false;
     bool ok = false;
-    std::string buf;
-    eachPidDir(root, [&](const char* pid) {
-        ok = readTextInto(root.proc(std::string(pid) + "/stat"), buf, 4096) && parsePidStat(buf).has_value();
-        return !ok;
-    });
+    char buf[4096];
+    PidStat st;
+    char rel[32];
+    while (dirent* e = ::readdir(d)) {
+        if (!isPidName(e->d_name))
+            continue;
+        if (!pidFile(rel, e->d_name, "stat"))
+            continue;
+        auto n = readSmallAt(::dirfd(d), rel, buf, sizeof buf);
+        if ((ok = n && parsePidStat(std::string_view(buf, *n), st)))
+            break;
+    }
+    ::closedir(d);
     return ok;
 }
 
-ProcfsSource::Pass ProcfsSource::readPass()
+void ProcfsSource::readPass()
 {
-    Pass pass;
-    pass.seen = bootTicks(); // before any process is read
-    pass.wall = o_.now();
-    pass.boot = o_.bootNow();
-    std::string buf;
-    std::string dir;
-    eachPidDir(root_, [&](const char* pid) {
-        dir = pid;
-        dir += '/';
-        // Any file that cannot be read means the process ended while we looked: skip it.
-        if (!readTextInto(root_.proc(dir + "stat"), buf, 4096))
-            return true;
-        auto st = parsePidStat(buf);
-        if (!st)
-            return true;
-        if (!readHeadInto(root_.proc(dir + "status"), buf, 16384)) // Uid comes long before Groups
-            return true;
-        auto uid = parseStatusUid(buf);
-        if (!uid)
-            return true;
-        if (!readTextInto(root_.proc(dir + "statm"), buf, 4096))
-            return true;
-        auto pages = parseStatmResident(buf);
-        if (!pages)
-            return true;
-
-        std::string path;
-        if (auto exe = readLink(root_.proc(dir + "exe")))
-            path = exeWithoutDeleted(*exe);
-        if (path.empty() && readHeadInto(root_.proc(dir + "cmdline"), buf, 8192)) {
-            std::string_view arg0 = cmdlineArg0(buf);
-            if (arg0.starts_with('/'))
-                path = arg0;
+    ++pass_;
+    seenTicks_ = bootTicks(); // before any process is read
+    wall_ = o_.now();
+    boot_ = o_.bootNow();
+    order_.clear();
+    gone_.clear();
+    if (DIR* d = ::opendir(procDir_.c_str())) {
+        const int dirFd = ::dirfd(d);
+        char rel[32];
+        while (dirent* de = ::readdir(d)) {
+            if (!isPidName(de->d_name))
+                continue;
+            if (!pidFile(rel, de->d_name, "stat"))
+                continue;
+            // Anything that cannot be read means the process ended while we looked: skip it.
+            auto n = readSmallAt(dirFd, rel, statBuf_, sizeof statBuf_);
+            if (!n || !parsePidStat(std::string_view(statBuf_, *n), stat_))
+                continue;
+            auto [it, fresh] = entries_.try_emplace(stat_.pid);
+            Entry& e = it->second;
+            if (!fresh && e.seen == pass_)
+                continue; // a second directory claiming the same process
+            if (!fresh && e.start != stat_.starttime) {
+                // The pid now names another process: the old one is gone.
+                gone_.push_back({stat_.pid, e.ppid, e.self + e.kids});
+                e = Entry{};
+                fresh = true;
+            }
+            // The kernel renames its threads as they take on other work; they never exec.
+            const bool kernelThread = isKernelThread(stat_);
+            if ((fresh || !e.settled || (!kernelThread && e.comm != stat_.comm)) && !readFacts(e, de->d_name))
+                continue;
+            e.known = !fresh;
+            e.ppid = stat_.ppid;
+            e.rss = stat_.rss;
+            e.prevSelf = e.self;
+            e.prevKids = e.kids;
+            e.self = stat_.utime + stat_.stime;
+            e.kids = stat_.cutime + stat_.cstime;
+            e.deduct = 0;
+            e.seen = pass_;
+            order_.push_back(&e);
         }
-        if (path.empty()) {
-            // Kernel threads number their instances after a slash ("kworker/0:1"); the part
-            // before it names them, and a slash in a bare name would read as a folder.
-            std::string_view comm = st->comm;
-            std::string_view base = comm.substr(0, comm.find('/'));
-            path = !base.empty() ? std::string(base) : comm.empty() ? std::string(pid) : std::string(comm);
-            for (char& c : path)
-                if (c == '/')
-                    c = '_';
+        ::closedir(d);
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.seen == pass_) {
+            ++it;
+            continue;
         }
-
-        ProcSample s;
-        s.pid = st->pid;
-        s.uid = *uid;
-        s.rssKB = static_cast<double>(*pages) * o_.pageKB;
-        s.path = validUtf8(path);
-        s.start = st->starttime;
-        s.startExact = true;
-        s.seen = pass.seen;
-        pass.rows.push_back(std::move(s));
-        pass.ticks.push_back(st->utime + st->stime);
-        return true;
-    });
-    return pass;
+        // Never read (seen 0) means never listed: nothing of it was counted.
+        if (it->second.seen != 0)
+            gone_.push_back({it->first, it->second.ppid, it->second.self + it->second.kids});
+        it = entries_.erase(it);
+    }
 }
 
-std::vector<ProcSample> ProcfsSource::measure(Pass pass)
+bool ProcfsSource::readFacts(Entry& e, const char* pidName)
 {
-    const double hz = o_.ticksPerSecond;
-    const double dt = pass.wall - prevWall_;
-    std::map<Key, Seen> next;
-    for (std::size_t i = 0; i < pass.rows.size(); ++i) {
-        ProcSample& s = pass.rows[i];
-        const std::uint64_t ticks = pass.ticks[i];
-        const Key key{s.pid, s.start};
-        double used = 0; // clock ticks spent since the previous pass
-        if (auto it = prev_.find(key); it != prev_.end()) {
-            used = ticks >= it->second.ticks ? static_cast<double>(ticks - it->second.ticks) : 0;
-        } else if (static_cast<double>(s.start) / hz + 1 / hz >= prevBoot_) {
-            // Started since the previous pass, so all of its time was spent in this window.
-            used = static_cast<double>(ticks);
-        }
-        // Otherwise it was alive but unread last time: nothing to measure against yet.
-        s.cpu = dt > 0 ? used / hz / dt * 100 : 0;
-        next.emplace(key, Seen{ticks});
+    path_.assign(procDir_).append(pidName).append("/status");
+    if (!readHeadInto(path_, text_, 16384)) // Uid comes long before Groups
+        return false;
+    auto uid = parseStatusUid(text_);
+    if (!uid)
+        return false;
+    ProcessFacts f = readProcessFacts(root_, stat_.pid, *uid == o_.ownUid);
+    f.kernelThread = isKernelThread(stat_);
+
+    std::string path(f.exe);
+    if (path.empty()) {
+        path_.assign(procDir_).append(pidName).append("/cmdline");
+        if (readHeadInto(path_, text_, 8192))
+            if (std::string_view arg0 = cmdlineArg0(text_); arg0.starts_with('/'))
+                path = arg0;
     }
-    prev_ = std::move(next);
-    prevWall_ = pass.wall;
-    prevBoot_ = pass.boot;
-    return std::move(pass.rows);
+    if (path.empty())
+        path = pathFromComm(stat_.comm, pidName);
+
+    e.start = stat_.starttime;
+    e.comm = stat_.comm;
+    e.settled = boot_ - static_cast<double>(stat_.starttime) / o_.ticksPerSecond >= 1;
+    e.uid = *uid;
+    e.path = validUtf8(path);
+    e.cgroup = nullptr;
+    if (!cgroupDir_.empty() && cgroup_cpu::isUnit(f.cgroup)) {
+        auto [cg, added] = cgroups_.try_emplace(f.cgroup);
+        if (added)
+            cg->second.id = nextCgroupId_++;
+        e.cgroup = &*cg;
+    }
+    e.facts = std::make_shared<const ProcessFacts>(std::move(f));
+    return true;
 }
 
 void ProcfsSource::prime()
 {
     std::lock_guard lock(mu_);
-    measure(readPass());
+    readPass();
+    measure(nullptr);
     primed_ = true;
+}
+
+void ProcfsSource::snapshotInto(std::vector<ProcSample>& rows)
+{
+    std::lock_guard lock(mu_);
+    if (!primed_) {
+        readPass();
+        measure(nullptr);
+        primed_ = true;
+        if (!order_.empty()) // nothing to measure: no point in waiting
+            o_.sleep(o_.settle);
+    }
+    readPass();
+    measure(&rows);
 }
 
 std::vector<ProcSample> ProcfsSource::snapshot()
 {
-    std::lock_guard lock(mu_);
-    if (!primed_) {
-        Pass first = readPass();
-        const bool any = !first.rows.empty();
-        measure(std::move(first));
-        primed_ = true;
-        if (any) // nothing to measure: no point in waiting
-            o_.sleep(o_.settle);
-    }
-    return measure(readPass());
+    std::vector<ProcSample> rows;
+    snapshotInto(rows);
+    return rows;
 }
 
 } // namespace tarvolo
