@@ -4,7 +4,8 @@
 //   bare      - opening and reading each /proc/PID/stat once, nothing else (the floor)
 //   snapshot  - one ProcfsSource snapshot into reused rows; ratio = snapshot / bare
 //   grouped   - the snapshot folded into app groups with desktop identities, as the window does
-//   news      - C++ allocations during one steady snapshot (the scan's own, whatever the count)
+//   news      - C++ allocations during one more snapshot, and fresh: how many of its processes
+//               had started since the one before (each is read in full once, which allocates)
 // Times are CPU time of this thread (kernel time included), which a loaded machine disturbs less
 // than wall time; wall time is printed beside. With --tarvolo PATH (default: the program built
 // beside this one) it also starts the window offscreen at the 2,000 count and prints its peak
@@ -243,8 +244,8 @@ int main(int argc, char** argv)
     const std::string procDir = SystemRoot{}.proc("");
     const auto uid = static_cast<std::uint32_t>(::getuid());
     IdleChildren children;
-    std::printf("%9s %10s %12s %6s %14s %11s %10s %6s\n", "processes", "bare_ms", "snapshot_ms", "ratio",
-                "us_per_process", "grouped_ms", "wall_ratio", "news");
+    std::printf("%9s %10s %12s %6s %14s %11s %10s %6s %6s\n", "processes", "bare_ms", "snapshot_ms", "ratio",
+                "us_per_process", "grouped_ms", "wall_ratio", "news", "fresh");
     long peak = -1;
     for (std::size_t want : counts) {
         if (!children.growTo(want))
@@ -267,16 +268,25 @@ int main(int argc, char** argv)
                 auto g = AppGroup::build(rows, uid, identify);
             });
         }
+        // Processes started since the last snapshot are read in full once: count them apart.
+        // (Held, so that no new facts can take a freed one's address.)
+        std::vector<std::shared_ptr<const ProcessFacts>> known;
+        for (const ProcSample& r : rows)
+            known.push_back(r.facts);
+        std::sort(known.begin(), known.end());
         news = 0;
         counting = true;
         source.snapshotInto(rows);
         counting = false;
+        std::size_t fresh = 0;
+        for (const ProcSample& r : rows)
+            fresh += !std::binary_search(known.begin(), known.end(), r.facts);
 
         const double b = Timing::median(bare.cpu), s = Timing::median(snap.cpu);
         const double bw = Timing::median(bare.wall), sw = Timing::median(snap.wall);
-        std::printf("%9zu %10.2f %12.2f %6.2f %14.2f %11.2f %10.2f %6ld\n", rows.size(), b * 1e3, s * 1e3,
+        std::printf("%9zu %10.2f %12.2f %6.2f %14.2f %11.2f %10.2f %6ld %6zu\n", rows.size(), b * 1e3, s * 1e3,
                     b > 0 ? s / b : 0, rows.empty() ? 0 : s * 1e6 / static_cast<double>(rows.size()),
-                    Timing::median(grouped.cpu) * 1e3, bw > 0 ? sw / bw : 0, news.load());
+                    Timing::median(grouped.cpu) * 1e3, bw > 0 ? sw / bw : 0, news.load(), fresh);
         std::fflush(stdout);
         if (peak < 0 && want >= 2000 && tarvolo != "none" && ::access(tarvolo.c_str(), X_OK) == 0)
             peak = windowPeakKiB(tarvolo);
