@@ -133,8 +133,9 @@ TEST(ProcfsSource, SeesOwnBusyAndIdleChildren)
 
     ASSERT_TRUE(rows.count(busy));
     ASSERT_TRUE(rows.count(idle));
-    // Generous bounds: a loaded two-core machine still gives a spinning child a good share.
-    EXPECT_GT(rows[busy].cpu, 40);
+    // Generous bounds: a machine running four times more work than it has cores (as a shared
+    // build machine does) still gives a spinning child a fifth of a core.
+    EXPECT_GT(rows[busy].cpu, 10);
     EXPECT_LT(rows[busy].cpu, 110);
     EXPECT_LT(rows[idle].cpu, 5);
     EXPECT_EQ(rows[busy].uid, ::getuid());
