@@ -6,6 +6,7 @@
 #include "platform/text_file.h"
 #include "processes/text_case.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -38,6 +39,14 @@ const char* pidFile(char (&out)[32], const char* pid, std::string_view file)
     std::memcpy(out + n + 1, file.data(), file.size());
     out[n + 1 + file.size()] = '\0';
     return out;
+}
+
+bool namesPid(const char* name, std::int32_t pid)
+{
+    std::int32_t n = -1;
+    const char* end = name + std::strlen(name);
+    auto r = std::from_chars(name, end, n);
+    return r.ec == std::errc() && r.ptr == end && n == pid;
 }
 
 double bootSeconds()
@@ -124,8 +133,8 @@ void ProcfsSource::readPass()
                 continue;
             // Anything that cannot be read means the process ended while we looked: skip it.
             auto n = readSmallAt(dirFd, rel, statBuf_, sizeof statBuf_);
-            if (!n || !parsePidStat(std::string_view(statBuf_, *n), stat_))
-                continue;
+            if (!n || !parsePidStat(std::string_view(statBuf_, *n), stat_) || !namesPid(de->d_name, stat_.pid))
+                continue; // (a captured tree may claim another process's pid in its stat)
             auto [it, fresh] = entries_.try_emplace(stat_.pid);
             Entry& e = it->second;
             if (!fresh && e.seen == pass_)
