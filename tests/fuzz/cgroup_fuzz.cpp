@@ -2,6 +2,7 @@
 // names, and unit-name escapes.
 #include "fuzz_check.h"
 #include "platform/app_scope.h"
+#include "platform/cgroup_cpu.h"
 #include "platform/cgroup_unit.h"
 
 using namespace tarvolo;
@@ -18,5 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)appScopeOf(*path);
     (void)appScopeOf(text);
     fuzz::check(unescapeUnit(text).size() <= text.size(), "unescaping never lengthens");
+    // The same bytes as a cgroup path and as its cpu.stat.
+    if (cgroup_cpu::isUnit(text))
+        fuzz::check(text.starts_with('/') && text.find("/../") == std::string_view::npos && !text.ends_with("/.."),
+                    "a unit path stays inside the hierarchy");
+    (void)cgroup_cpu::parseUsage(text);
     return 0;
 }
