@@ -83,6 +83,17 @@ void screenshotWhenAsked(QWidget& window)
             window.resize(w, h);
     }
     const bool whole = std::getenv("TARVOLO_SCREENSHOT_WHOLE") != nullptr;
+    if (const char* press = std::getenv("TARVOLO_SCREENSHOT_PRESS"); press && *press) {
+        const QString caption = QString::fromLocal8Bit(press);
+        QTimer::singleShot(static_cast<int>(std::max(0.0, after - 1) * 1000), &window, [&window, caption] {
+            for (auto* b : window.findChildren<QAbstractButton*>())
+                if (b->text() == caption && b->isEnabled()) {
+                    b->click();
+                    return;
+                }
+            std::fprintf(stderr, "tarvolo: no button \"%s\" to press\n", qPrintable(caption));
+        });
+    }
     QTimer::singleShot(static_cast<int>(after * 1000), &window, [&window, file, texts, whole] {
         if (!texts.isEmpty())
             writeTexts(window, texts);

@@ -16,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -198,12 +197,12 @@ private:
                                      {"result", sheet->resultText()},
                                      {"footer", sheet->footerText()}};
         }
-        if (QMessageBox* box = w_->pendingDialog(); box && box->isVisible()) {
+        if (MessageDialog* box = w_->pendingDialog(); box && box->isVisible()) {
             QJsonArray buttons;
             for (QAbstractButton* b : box->buttons())
                 buttons.append(button(b));
             o["dialog"] = QJsonObject{{"title", box->windowTitle()},
-                                      {"text", box->informativeText()},
+                                      {"text", box->message()},
                                       {"buttons", buttons}};
         }
         return o;

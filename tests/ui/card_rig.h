@@ -7,7 +7,6 @@
 
 #include "ui/window_rig.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -54,7 +53,7 @@ struct CardRig : WindowRig {
             keys.push_back(r->key());
         return keys;
     }
-    QMessageBox* dialog() { return window->pendingDialog(); }
+    MessageDialog* dialog() { return window->pendingDialog(); }
     QAbstractButton* dialogButton(const QString& text)
     {
         for (QAbstractButton* b : dialog()->buttons())

@@ -9,12 +9,12 @@
 #include "ui/text/qt_text.h"
 #include "ui/cards/right_now_card.h"
 #include "ui/cards/session_card.h"
+#include "ui/dialogs/message_dialog.h"
 #include "ui/style/theme.h"
 #include "ui/window/reading_order.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QGuiApplication>
@@ -180,18 +180,10 @@ void MainWindow::present(Pending pending)
 {
     if (pendingBox_)
         pendingBox_->reject();
-    auto* box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setIcon(QMessageBox::Warning);
-    box->setWindowTitle(pending.title);
-    box->setText(QStringLiteral("<b>%1</b>").arg(pending.title.toHtmlEscaped()));
-    box->setInformativeText(pending.message);
-    auto* confirm = box->addButton(pending.button, QMessageBox::DestructiveRole);
-    // Return cancels: the destructive choice always takes a deliberate click.
-    box->setDefaultButton(box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole));
+    auto* box = MessageDialog::confirm(pending, this);
     auto run = std::move(pending.run);
-    connect(box, &QMessageBox::buttonClicked, this, [confirm, run](QAbstractButton* b) {
-        if (b == confirm && run)
+    connect(box, &MessageDialog::confirmed, this, [run] {
+        if (run)
             run();
     });
     pendingBox_ = box;
@@ -203,11 +195,7 @@ void MainWindow::showError()
     const auto& err = m_->state().lastError;
     if (!err || errorBox_)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn't restart"),
-                                QStringLiteral("Couldn't restart"), QMessageBox::NoButton, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setInformativeText(QString::fromStdString(*err));
-    box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    auto* box = MessageDialog::alert(QStringLiteral("Couldn't restart"), QString::fromStdString(*err), this);
     connect(box, &QDialog::finished, this, [this] { m_->clearLastError(); });
     errorBox_ = box;
     box->open();

@@ -1,11 +1,11 @@
 #pragma once
 #include "monitor/monitor.h"
+#include "ui/dialogs/message_dialog.h"
 #include "ui/window/launch_task.h"
 #include "ui/window/machine_info.h"
 #include "ui/window/pending.h"
 
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QDialog>
 #include <QPointer>
 
@@ -64,8 +64,8 @@ public:
 
     // Asks for confirmation; the action runs only on the confirming button.
     void present(Pending pending);
-    QMessageBox* pendingDialog() const { return pendingBox_; }
-    QMessageBox* errorAlert() const { return errorBox_; }
+    MessageDialog* pendingDialog() const { return pendingBox_; }
+    MessageDialog* errorAlert() const { return errorBox_; }
 
     // Scrolls the block with that identifier ("top", "score", "apps") to the top, then again
     // 0.4 s later once the layout has settled. Unknown identifiers do nothing.
@@ -124,8 +124,8 @@ private:
     std::function<QDialog*(QWidget*)> makeSheet_;
     std::function<void(const std::string&)> expandApp_;
     QPointer<QDialog> sheet_;
-    QPointer<QMessageBox> pendingBox_;
-    QPointer<QMessageBox> errorBox_;
+    QPointer<MessageDialog> pendingBox_;
+    QPointer<MessageDialog> errorBox_;
     bool drawn_ = false;
 };
 

@@ -106,7 +106,7 @@ TEST(AppsCard, RestartConfirmationAsksForThePasswordForARootOwnedService)
     QTest::mouseClick(r.row("pipewire")->actionButton("Restart service"), Qt::LeftButton);
     ASSERT_NE(r.dialog(), nullptr);
     EXPECT_EQ(r.dialog()->windowTitle(), "Restart pipewire?");
-    EXPECT_EQ(r.dialog()->informativeText(),
+    EXPECT_EQ(r.dialog()->message(),
               "Linux relaunches pipewire immediately in a clean state. Nothing is lost. You'll be asked for your "
               "admin password because it runs as a system service.");
     ASSERT_NE(r.dialogButton("Restart"), nullptr);
@@ -124,7 +124,7 @@ TEST(AppsCard, QuitAndForceQuitAskFirstAndActOnTheGroupAsPressed)
     r.open("firefox");
     QTest::mouseClick(r.row("firefox")->actionButton("Quit"), Qt::LeftButton);
     EXPECT_EQ(r.dialog()->windowTitle(), "Quit firefox?");
-    EXPECT_EQ(r.dialog()->informativeText(), "Unsaved work may prompt you to save first.");
+    EXPECT_EQ(r.dialog()->message(), "Unsaved work may prompt you to save first.");
     // The list changes while the dialog is open; the confirmation keeps the group it was made for.
     r.publish({r.proc("/usr/bin/firefox", 30)});
     QTest::mouseClick(r.dialogButton("Quit"), Qt::LeftButton);
@@ -134,7 +134,7 @@ TEST(AppsCard, QuitAndForceQuitAskFirstAndActOnTheGroupAsPressed)
 
     QTest::mouseClick(r.row("firefox")->actionButton("Force Quit"), Qt::LeftButton);
     EXPECT_EQ(r.dialog()->windowTitle(), "Force quit firefox?");
-    EXPECT_EQ(r.dialog()->informativeText(), "Unsaved work in firefox will be lost.");
+    EXPECT_EQ(r.dialog()->message(), "Unsaved work in firefox will be lost.");
     QTest::mouseClick(r.dialogButton("Cancel"), Qt::LeftButton);
     EXPECT_EQ(r.actions->quits.size(), 1u);
 }

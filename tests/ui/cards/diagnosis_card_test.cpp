@@ -53,7 +53,7 @@ TEST(DiagnosisCard, FixItNamesTwoStuckServicesAndRestartsThemOnlyWhenConfirmed)
     QTest::mouseClick(fix, Qt::LeftButton);
     ASSERT_NE(r.dialog(), nullptr);
     EXPECT_EQ(r.dialog()->windowTitle(), "Restart pipewire, wireplumber?");
-    EXPECT_EQ(r.dialog()->informativeText(),
+    EXPECT_EQ(r.dialog()->message(),
               "These are Linux background services that look stuck. Restarting them is safe: systemd relaunches "
               "them right away in a clean state. Root services will ask for your admin password.");
     QTest::mouseClick(r.dialogButton("Cancel"), Qt::LeftButton);

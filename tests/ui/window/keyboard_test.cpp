@@ -160,8 +160,9 @@ TEST(Keyboard, EveryPaintedValueIsReadWithItsValue)
         EXPECT_FALSE(std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF; }))
             << heard(a).toStdString();
         // Card titles are read as written, not in the capitals they are shown in.
-        if (a->role() == QAccessible::Grouping)
+        if (a->role() == QAccessible::Grouping) {
             EXPECT_FALSE(name.contains(QRegularExpression(QStringLiteral("\\b[A-Z]{4,}\\b")))) << heard(a).toStdString();
+        }
     }
 
     QAccessibleInterface* ring = QAccessible::queryAccessibleInterface(r.window->findChild<HealthRing*>());

@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -303,9 +302,9 @@ TEST(Window, PendingRunsOnlyOnTheConfirmingButton)
                            QStringLiteral("Quit"), [&] { ++runs; }});
         return r.window->pendingDialog();
     };
-    QMessageBox* box = ask();
+    MessageDialog* box = ask();
     ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->text().contains("Quit Firefox?"));
+    EXPECT_EQ(box->title(), "Quit Firefox?");
     QAbstractButton* cancel = nullptr;
     for (auto* b : box->buttons())
         if (b->text() == "Cancel")
@@ -328,10 +327,10 @@ TEST(Window, FailedRestartShowsTheAlertUntilDismissed)
     WindowRig r;
     r.actions->restartAnswer = "The administrator password was not accepted.";
     r.m().restart({});
-    QMessageBox* alert = r.window->errorAlert();
+    MessageDialog* alert = r.window->errorAlert();
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->windowTitle(), "Couldn't restart");
-    EXPECT_EQ(alert->informativeText(), "The administrator password was not accepted.");
+    EXPECT_EQ(alert->message(), "The administrator password was not accepted.");
     ASSERT_EQ(alert->buttons().size(), 1);
     EXPECT_EQ(alert->buttons().first()->text(), "OK");
     alert->buttons().first()->click();
