@@ -1,23 +1,44 @@
 #include "app/appearance_controller.h"
 
-#include "app/color_scheme_portal.h"
-#include "ui/window/appearance_setting.h"
+#include "ui/style/contrast_style.h"
 #include "ui/style/theme.h"
+#include "ui/window/appearance_setting.h"
 
 #include <QApplication>
-#include <QStyleFactory>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace tarvolo {
 
-AppearanceController::AppearanceController(Appearance initial, ColorSchemePortal* portal, QObject* parent)
+AppearanceController::Look AppearanceController::choose(Appearance a, std::optional<AppearancePortal::Scheme> scheme,
+                                                        bool highContrast, bool platformDark)
+{
+    using Base = Look::Base;
+    using Scheme = AppearancePortal::Scheme;
+    Base base = Base::platform;
+    if (a == Appearance::light)
+        base = Base::light;
+    else if (a == Appearance::dark)
+        base = Base::dark;
+    else if (scheme == Scheme::dark)
+        base = Base::dark;
+    else if (scheme == Scheme::light)
+        base = Base::light;
+    // The platform's palette has no high-contrast form of its own: ours, on its side of light.
+    if (highContrast && base == Base::platform)
+        base = platformDark ? Base::dark : Base::light;
+    return {base, highContrast};
+}
+
+AppearanceController::AppearanceController(Appearance initial, AppearancePortal* portal, QObject* parent)
     : QObject(parent), current_(initial), portal_(portal), platform_(QApplication::palette())
 {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const char* forced = std::getenv("TARVOLO_HIGH_CONTRAST");
+    forcedHigh_ = forced && std::strcmp(forced, "1") == 0;
+    QApplication::setStyle(new ContrastStyle);
     if (portal_)
-        connect(portal_, &ColorSchemePortal::changed, this, [this] {
-            if (current_ == Appearance::system)
-                apply(Appearance::system);
-        });
+        connect(portal_, &AppearancePortal::changed, this, [this] { apply(current_); });
     apply(initial);
 }
 
@@ -30,17 +51,15 @@ void AppearanceController::follow(AppearanceSetting& setting)
 void AppearanceController::apply(Appearance a)
 {
     current_ = a;
+    const bool high = forcedHigh_ || (portal_ && portal_->highContrast());
+    const Look look = choose(a, portal_ ? portal_->scheme() : std::nullopt, high, Theme::isDark(platform_));
     QPalette p = platform_;
-    if (a == Appearance::light) {
-        p = Theme::lightPalette();
-    } else if (a == Appearance::dark) {
-        p = Theme::darkPalette();
-    } else if (portal_ && portal_->scheme()) {
-        if (*portal_->scheme() == ColorSchemePortal::Scheme::dark)
-            p = Theme::darkPalette();
-        else if (*portal_->scheme() == ColorSchemePortal::Scheme::light)
-            p = Theme::lightPalette();
-    }
+    if (look.base == Look::Base::light)
+        p = Theme::lightPalette(look.high);
+    else if (look.base == Look::Base::dark)
+        p = Theme::darkPalette(look.high);
+    // Before the palette: the repaint it causes draws with the matching lines and colours.
+    Theme::setHighContrast(look.high);
     QApplication::setPalette(p);
 }
 

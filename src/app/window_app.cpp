@@ -2,7 +2,7 @@
 
 #include "app/appearance_controller.h"
 #include "app/appearance_menu.h"
-#include "app/color_scheme_portal.h"
+#include "app/appearance_portal.h"
 #include "app/composition_root.h"
 #include "app/qt_window_services.h"
 #include "app/screenshot_hook.h"
@@ -38,7 +38,7 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
 
     scaleTextWhenAsked();
     // The palette is in place before the first widget exists.
-    ColorSchemePortal portal;
+    AppearancePortal portal;
     AppearanceController appearance(appearanceFrom(settings->get("appearance")), &portal);
 
     auto windows = std::make_shared<QtWindowServices>();

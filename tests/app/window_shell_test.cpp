@@ -1,6 +1,6 @@
 #include "app/appearance_controller.h"
 #include "app/appearance_menu.h"
-#include "app/color_scheme_portal.h"
+#include "app/appearance_portal.h"
 #include "app/command_line.h"
 #include "app/qt_window_services.h"
 #include "app/window_app.h"
@@ -106,14 +106,54 @@ TEST(Shell, UnknownStoredAppearanceFollowsTheDesktop)
 
 TEST(Shell, PortalValuesMapToSchemes)
 {
-    using S = ColorSchemePortal::Scheme;
-    EXPECT_EQ(ColorSchemePortal::fromValue(QVariant(1u)), S::dark);
-    EXPECT_EQ(ColorSchemePortal::fromValue(QVariant(2u)), S::light);
-    EXPECT_EQ(ColorSchemePortal::fromValue(QVariant(0u)), S::noPreference);
-    EXPECT_EQ(ColorSchemePortal::fromValue(QVariant(QStringLiteral("dark"))), S::noPreference);
+    using S = AppearancePortal::Scheme;
+    EXPECT_EQ(AppearancePortal::fromValue(QVariant(1u)), S::dark);
+    EXPECT_EQ(AppearancePortal::fromValue(QVariant(2u)), S::light);
+    EXPECT_EQ(AppearancePortal::fromValue(QVariant(0u)), S::noPreference);
+    EXPECT_EQ(AppearancePortal::fromValue(QVariant(QStringLiteral("dark"))), S::noPreference);
     // Read() answers with the value wrapped in one variant more.
     QVariant wrapped = QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(QVariant(1u)))));
-    EXPECT_EQ(ColorSchemePortal::fromValue(wrapped), S::dark);
+    EXPECT_EQ(AppearancePortal::fromValue(wrapped), S::dark);
+
+    // contrast: 1 is high, 0 and anything unreadable normal; GNOME's switch is a boolean.
+    struct Case {
+        QVariant value;
+        bool high;
+    } contrast[] = {{QVariant(1u), true},  {QVariant(0u), false},           {QVariant(2u), false},
+                    {QVariant(true), true}, {QVariant(false), false},        {QVariant(QStringLiteral("high")), false},
+                    {QVariant(), false},    {QVariant::fromValue(QDBusVariant(QVariant(1u))), true}};
+    for (const auto& c : contrast)
+        EXPECT_EQ(AppearancePortal::highContrastFrom(c.value), c.high) << c.value.toString().toStdString();
+}
+
+TEST(Shell, HighContrastTakesOurPalettesOnTheChosenSide)
+{
+    using S = AppearancePortal::Scheme;
+    using B = AppearanceController::Look::Base;
+    struct Case {
+        Appearance appearance;
+        std::optional<S> scheme;
+        bool high;
+        bool platformDark;
+        AppearanceController::Look look;
+    } cases[] = {
+        {Appearance::system, std::nullopt, false, false, {B::platform, false}},
+        {Appearance::system, S::noPreference, false, true, {B::platform, false}},
+        {Appearance::system, S::dark, false, false, {B::dark, false}},
+        {Appearance::system, S::light, true, true, {B::light, true}},
+        // No colour preference anywhere: the platform palette's side, in our high-contrast form.
+        {Appearance::system, std::nullopt, true, false, {B::light, true}},
+        {Appearance::system, S::noPreference, true, true, {B::dark, true}},
+        // The user's own choice of Light or Dark stands; contrast applies to it.
+        {Appearance::light, S::dark, true, true, {B::light, true}},
+        {Appearance::dark, S::light, false, false, {B::dark, false}},
+        {Appearance::dark, std::nullopt, true, false, {B::dark, true}},
+    };
+    for (const auto& c : cases) {
+        const auto look = AppearanceController::choose(c.appearance, c.scheme, c.high, c.platformDark);
+        EXPECT_EQ(look, c.look) << rawValue(c.appearance) << " scheme " << (c.scheme ? int(*c.scheme) : -1) << " high "
+                                << c.high << " platform dark " << c.platformDark;
+    }
 }
 
 TEST(Shell, WindowCountsAsVisibleOnlyWhileShownAndNotMinimised)

@@ -44,8 +44,14 @@ void Card::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), Theme::px(12), Theme::px(12));
+    const qreal radius = Theme::px(12);
+    path.addRoundedRect(QRectF(rect()), radius, radius);
     p.fillPath(path, Theme::cardBackground(palette()));
+    if (auto border = Theme::cardBorder(palette())) {
+        const qreal w = std::max(1.0, Theme::scale());
+        p.setPen(QPen(*border, w));
+        p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), radius, radius);
+    }
 }
 
 Divider::Divider(QWidget* parent) : QWidget(parent)
@@ -57,7 +63,7 @@ Divider::Divider(QWidget* parent) : QWidget(parent)
 void Divider::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.fillRect(rect(), Theme::withOpacity(palette().color(QPalette::WindowText), 0.15));
+    p.fillRect(rect(), Theme::separator(palette()));
 }
 
 } // namespace tarvolo

@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Theme::withOpacity(palette().color(QPalette::WindowText), 0.15));
+        p.fillRect(rect(), Theme::separator(palette()));
     }
 };
 

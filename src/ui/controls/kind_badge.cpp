@@ -53,10 +53,15 @@ void KindBadge::paintEvent(QPaintEvent* e)
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QRectF r(rect());
+        QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath capsule;
         capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-        p.fillPath(capsule, Theme::withOpacity(palette().color(QPalette::WindowText), 0.18));
+        // At high contrast a tinted fill would dim the text: an outline in the colour instead.
+        const QColor c = palette().color(QPalette::WindowText);
+        if (Theme::highContrast())
+            p.strokePath(capsule, QPen(c, 1));
+        else
+            p.fillPath(capsule, Theme::withOpacity(c, 0.18));
     }
     QLabel::paintEvent(e);
 }

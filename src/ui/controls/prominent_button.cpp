@@ -49,7 +49,12 @@ void ProminentButton::refreshLook()
     applying_ = true;
     const QPalette inherited = parentWidget() ? parentWidget()->palette() : palette();
     const QColor fill = resolve(tint_, inherited);
-    const QString sheet = (QStringLiteral("QPushButton { background-color: %1; color: white; border: none; border-radius: %4px;"
+    // At high contrast the fill is lighter on a dark window: the text takes whichever of white
+    // and black reads better on it.
+    const QColor text = Theme::highContrast() && Theme::contrastRatio(Qt::black, fill) > Theme::contrastRatio(Qt::white, fill)
+                            ? QColor(Qt::black)
+                            : QColor(Qt::white);
+    const QString sheet = (QStringLiteral("QPushButton { background-color: %1; color: %9; border: none; border-radius: %4px;"
                                  " padding: %5px %6px; }"
                                  "QPushButton:hover { background-color: %2; }"
                                  "QPushButton:pressed { background-color: %3; }"
@@ -60,12 +65,13 @@ void ProminentButton::refreshLook()
                       .arg(Theme::px(6))
                       .arg(Theme::px(12))
                       .arg(Theme::withOpacity(QColor(128, 128, 128), 0.35).name(QColor::HexArgb),
-                           QColor(255, 255, 255, 170).name(QColor::HexArgb)));
+                           QColor(255, 255, 255, 170).name(QColor::HexArgb))
+                      .arg(text.name()));
     if (sheet != styleSheet())
         setStyleSheet(sheet);
     const int px = font().pixelSize() > 0 ? font().pixelSize() + Theme::px(3) : Theme::px(16);
     if (Icons::available() && !Icons::glyph(symbol_).isEmpty()) {
-        setIcon(QIcon(Icons::pixmap(symbol_, Qt::white, px, devicePixelRatioF())));
+        setIcon(QIcon(Icons::pixmap(symbol_, text, px, devicePixelRatioF())));
         setIconSize(QSize(px, px));
     }
     applying_ = false;

@@ -63,15 +63,41 @@ QPalette build(QRgb window, QRgb base, QRgb alternate, QRgb text, QRgb button, Q
 }
 } // namespace
 
-QPalette lightPalette()
+QPalette lightPalette(bool high)
 {
+    if (high)
+        return build(0xffffff, 0xffffff, 0xf0f0f0, 0x000000, 0xffffff, 0x0038a8, 0x474747);
     return build(0xececef, 0xffffff, 0xf5f5f7, 0x1d1d1f, 0xf6f6f8, 0x0a6fe0, 0x8e8e93);
 }
 
-QPalette darkPalette()
+QPalette darkPalette(bool high)
 {
+    if (high) {
+        QPalette p = build(0x000000, 0x000000, 0x1a1a1a, 0xffffff, 0x000000, 0x66b3ff, 0xc2c2c2);
+        // White on this light blue would not read.
+        p.setColor(QPalette::HighlightedText, Qt::black);
+        return p;
+    }
     return build(0x1c1c1e, 0x2c2c2e, 0x323234, 0xf2f2f7, 0x3a3a3c, 0x0a84ff, 0x8e8e93);
 }
+
+namespace {
+bool highContrastOn = false;
+
+// Steps a colour darker (on a light background) or lighter (on a dark one) until it reads as
+// text there, keeping its hue.
+QColor legible(QColor c, const QColor& background, double ratio)
+{
+    const bool darken = background.lightness() >= 128;
+    for (int i = 0; i < 40 && contrastRatio(c, background) < ratio; ++i)
+        c = darken ? c.darker(110) : c.lighter(110);
+    return c;
+}
+} // namespace
+
+void setHighContrast(bool on) { highContrastOn = on; }
+
+bool highContrast() { return highContrastOn; }
 
 bool isDark(const QPalette& p) { return p.color(QPalette::Window).lightness() < 128; }
 
@@ -81,7 +107,12 @@ QColor named(NamedColor c, bool dark)
     return QColor(dark ? pair.dark : pair.light);
 }
 
-QColor named(NamedColor c, const QPalette& p) { return named(c, isDark(p)); }
+QColor named(NamedColor c, const QPalette& p)
+{
+    const QColor plain = named(c, isDark(p));
+    // Colours carry meaning beside a text or shape; at high contrast they read as text themselves.
+    return highContrastOn ? legible(plain, cardBackground(p), 4.5) : plain;
+}
 
 std::optional<NamedColor> namedColorFrom(std::string_view name)
 {
@@ -108,8 +139,8 @@ QColor style(Style s, const QPalette& p)
     QColor text = p.color(QPalette::WindowText);
     switch (s) {
     case Style::primary: return text;
-    case Style::secondary: return withOpacity(text, 0.6);
-    case Style::quaternary: return withOpacity(text, isDark(p) ? 0.16 : 0.12);
+    case Style::secondary: return withOpacity(text, highContrastOn ? 0.82 : 0.6);
+    case Style::quaternary: return withOpacity(text, highContrastOn ? 0.45 : isDark(p) ? 0.16 : 0.12);
     case Style::accent: break;
     }
     return p.color(QPalette::Highlight);
@@ -118,7 +149,41 @@ QColor style(Style s, const QPalette& p)
 QColor cardBackground(const QPalette& p)
 {
     QColor w = p.color(QPalette::Window);
+    // At high contrast the card is the window's own colour, set apart by its border.
+    if (highContrastOn)
+        return w;
     return isDark(p) ? w.lighter(140) : w.lighter(104);
+}
+
+std::optional<QColor> cardBorder(const QPalette& p)
+{
+    if (!highContrastOn)
+        return std::nullopt;
+    return withOpacity(p.color(QPalette::WindowText), 0.7);
+}
+
+QColor separator(const QPalette& p)
+{
+    return withOpacity(p.color(QPalette::WindowText), highContrastOn ? 0.6 : 0.15);
+}
+
+QColor over(const QColor& top, const QColor& bottom)
+{
+    const double a = top.alphaF();
+    auto mix = [a](double t, double b) { return t * a + b * (1 - a); };
+    return QColor::fromRgbF(static_cast<float>(mix(top.redF(), bottom.redF())),
+                            static_cast<float>(mix(top.greenF(), bottom.greenF())),
+                            static_cast<float>(mix(top.blueF(), bottom.blueF())));
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 namespace {

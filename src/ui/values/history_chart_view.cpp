@@ -145,7 +145,7 @@ void HistoryChartView::paintBackground(QPainter& p, const QRectF& plot) const
     const QFont legendFont = Theme::font(Theme::Font::caption);
     const QFontMetrics fa(axisFont), fl(legendFont);
     const QColor text = Theme::style(Theme::Style::secondary, pal);
-    const QColor grid = Theme::withOpacity(pal.color(QPalette::WindowText), 0.1);
+    const QColor grid = Theme::highContrast() ? Theme::separator(pal) : Theme::withOpacity(pal.color(QPalette::WindowText), 0.1);
     const int left = static_cast<int>(plot.left());
     const double span = xMin_ < 0 ? -xMin_ : 1;
     auto map = [&](QPointF v) {

@@ -182,7 +182,14 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outer;
     outer.addRoundedRect(frame, radius, radius);
-    p.fillPath(outer, Theme::style(Theme::Style::quaternary, pal));
+    // At high contrast: an outline, and the chosen segment in the highlight colour.
+    const bool high = Theme::highContrast();
+    if (high) {
+        p.setPen(QPen(Theme::separator(pal), 1));
+        p.drawPath(outer);
+    } else {
+        p.fillPath(outer, Theme::style(Theme::Style::quaternary, pal));
+    }
 
     for (int i = 0; i < count(); ++i) {
         QRect r = segmentRect(i);
@@ -190,13 +197,15 @@ void SegmentedControl::paintEvent(QPaintEvent*)
         if (i == selected_) {
             QPainterPath sel;
             sel.addRoundedRect(QRectF(r).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-            p.fillPath(sel, dark ? QColor(0x63, 0x63, 0x66) : QColor(Qt::white));
+            p.fillPath(sel, high ? pal.color(QPalette::Highlight) : dark ? QColor(0x63, 0x63, 0x66) : QColor(Qt::white));
         } else if (i > 0 && i != selected_ + 1) {
-            p.setPen(Theme::withOpacity(pal.color(QPalette::WindowText), 0.2));
+            p.setPen(high ? Theme::separator(pal) : Theme::withOpacity(pal.color(QPalette::WindowText), 0.2));
             p.drawLine(QPointF(r.left() + 0.5, r.top() + 5), QPointF(r.left() + 0.5, r.bottom() - 4));
         }
         QColor text = pal.color(QPalette::WindowText);
-        if (i != selected_)
+        if (high && i == selected_)
+            text = pal.color(QPalette::HighlightedText);
+        else if (i != selected_ && !high)
             text = Theme::withOpacity(text, 0.8);
         p.setPen(text);
         int x = r.left() + Theme::px(kPadX);

@@ -47,10 +47,14 @@ void ThermalBadge::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor c = Theme::named(ViewText::thermalColor(thermal_), palette());
-    QRectF r = QRectF(rect());
+    QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.fillPath(capsule, Theme::withOpacity(c, 0.18));
+    // At high contrast a tinted fill would dim the text: an outline in the colour instead.
+    if (Theme::highContrast())
+        p.strokePath(capsule, QPen(c, 1));
+    else
+        p.fillPath(capsule, Theme::withOpacity(c, 0.18));
     p.setPen(c);
     int x = Theme::px(kPadX);
     if (Icons::available()) {
