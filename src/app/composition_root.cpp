@@ -5,6 +5,7 @@
 #include "platform/linux/linux_actions.h"
 #include "platform/linux/linux_probes.h"
 #include "platform/linux/linux_running_apps.h"
+#include "platform/linux/qt_app_bus.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/qt_settings_store.h"
 
@@ -68,9 +69,9 @@ void CompositionRoot::buildActing()
         actions_ = std::make_shared<ReadOnlyActions>();
         return;
     }
-    // Quitting an application asks it through its windows first; the running applications in
-    // turn signal only through these checked actions. Each holds the other weakly: their users
-    // (the monitor, the report) own both.
+    // Quitting an application asks its own quit action on the session bus, then its windows;
+    // the running applications in turn signal only through these checked actions. Each holds the
+    // other weakly: their users (the monitor, the report) own both.
     auto quitVia = std::make_shared<std::weak_ptr<RunningApps>>();
     LinuxActions::Options acts;
     acts.root = o_.root;
@@ -84,6 +85,7 @@ void CompositionRoot::buildActing()
         if (auto a = weak.lock())
             a->signal(p, sig);
     };
+    apps.bus = std::make_shared<QtAppBus>();
     apps_ = std::make_shared<LinuxRunningApps>(std::move(apps));
     *quitVia = apps_;
     actions_ = std::move(actions);

@@ -63,9 +63,12 @@ std::vector<ReliefItem> Relief::candidates(const std::vector<AppGroup>& groups, 
         item.name = app.localizedName.empty() ? id : app.localizedName;
         item.cpu = cpu;
         item.memMB = g ? g->memKB / 1024 : 0;
+        // Where the desktop does not say which application is in use, any one with windows may
+        // be it: none of those is ticked, the person ticks what to close.
+        const bool unsure = !app.activeKnown && app.policy == ActivationPolicy::regular;
         if (profile.isBrowser(id)) {
             item.kind = ReliefItem::Kind::browser;
-            item.selected = true;
+            item.selected = !unsure;
             item.reason = "Browser. Every tab keeps running in the background. It will reopen your tabs next time.";
         } else if (profile.isProtected(id)) {
             item.kind = ReliefItem::Kind::protectedApp;
@@ -73,13 +76,16 @@ std::vector<ReliefItem> Relief::candidates(const std::vector<AppGroup>& groups, 
             item.reason = "Terminal or code editor: may have work running, so it's not selected.";
         } else if (cpu >= kBusyApp) {
             item.kind = ReliefItem::Kind::busyApp;
-            item.selected = !app.active;
-            item.reason = app.active ? "Busy, and you're using it." : "Busy in the background.";
+            item.selected = !app.active && !unsure;
+            item.reason = app.active ? "Busy, and you're using it."
+                          : unsure   ? "Busy, and you may be using it."
+                                     : "Busy in the background.";
         } else {
             item.kind = ReliefItem::Kind::idleApp;
-            item.selected = !app.active;
+            item.selected = !app.active && !unsure;
             item.reason = "Open but idle. Closing it frees memory, which cuts swapping.";
         }
+        item.frontUnknown = unsure && item.kind != ReliefItem::Kind::protectedApp;
         item.app = app;
         if (g)
             item.group = *g;

@@ -19,6 +19,9 @@ struct ReliefItem {
     double memMB = 0; // MiB, from the matching group; 0 without one
     std::string reason;
     bool selected = false;
+    // Left unticked because the desktop does not say which application is in use, and this one
+    // has windows the person may be working in.
+    bool frontUnknown = false;
     std::optional<RunningApp> app;  // what to quit; absent for services
     std::optional<AppGroup> group;  // the matching group; for a service, the service's group
 };

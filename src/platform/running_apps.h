@@ -15,6 +15,9 @@ struct RunningApp {
     std::optional<std::string> bundlePath; // the desktop file
     ActivationPolicy policy = ActivationPolicy::regular;
     bool active = false;  // owns the focused window
+    // The desktop says which application is focused. A Wayland session does not, so `active` is
+    // false for every application there, and nothing is known to be in the background either.
+    bool activeKnown = true;
     std::string icon;     // the entry's Icon value
     std::vector<ProcRef> procs; // the user's own processes of the application, oldest first
 };

@@ -153,6 +153,36 @@ TEST(Relief, FrontmostOrNotDecidesTheTick)
     }
 }
 
+TEST(Relief, WithoutAKnownFrontmostNothingWithWindowsIsTicked)
+{
+    // A Wayland session: the desktop does not say which application is in use.
+    std::vector<RunningApp> apps = {app("firefox", "Firefox"), app("org.gimp.GIMP", "GIMP"),
+                                    app("org.gnome.Evolution", "Evolution"), app("org.gnome.Terminal", "Terminal"),
+                                    app("org.example.Agent", "Agent", false, ActivationPolicy::accessory)};
+    std::vector<AppGroup> groups = {group("trustd", 30, "/usr/libexec/trustd")};
+    for (const RunningApp& a : apps)
+        groups.push_back(appGroup(a, a.bundleId == "org.gimp.GIMP" ? 40 : a.bundleId == "org.example.Agent" ? 12 : 2));
+    for (RunningApp& a : apps)
+        a.activeKnown = false;
+    std::vector<Row> want = {
+        {"svc:trustd", "trustd", K::service, 30, true,
+         "Linux service using 30% of a core. It's safe to restart: it relaunches clean."},
+        {"firefox", "Firefox", K::browser, 2, false, kBrowser},
+        {"org.gimp.GIMP", "GIMP", K::busyApp, 40, false, "Busy, and you may be using it."},
+        // A background agent has no window to be working in: its rule stays.
+        {"org.example.Agent", "Agent", K::busyApp, 12, true, kBusyBack},
+        {"org.gnome.Evolution", "Evolution", K::idleApp, 2, false, kIdle},
+        {"org.gnome.Terminal", "Terminal", K::protectedApp, 2, false, kProtected},
+    };
+    auto items = Relief::candidates(groups, apps);
+    EXPECT_EQ(rows(items), want);
+    std::vector<std::string> unsure;
+    for (const auto& i : items)
+        if (i.frontUnknown)
+            unsure.push_back(i.id);
+    EXPECT_EQ(unsure, (std::vector<std::string>{"firefox", "org.gimp.GIMP", "org.gnome.Evolution"}));
+}
+
 TEST(Relief, ServicesFromTwentyPercentAndOnlyWhenRestartable)
 {
     std::vector<AppGroup> groups = {group("trustd", 19.9, "/usr/libexec/trustd"), group("fseventsd", 400, "/usr/sbin/x")};

@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <map>
+#include <memory>
 
 namespace tarvolo {
 namespace {
@@ -29,6 +30,7 @@ XdgDirs sessionDirs(const std::string& top = session, std::string locale = "en_G
 class FakeWindowsOf : public DesktopWindows {
 public:
     std::optional<std::int32_t> activePid() override { return active; }
+    bool seesEveryWindow() const override { return every; }
     int closeWindowsOf(const std::set<std::int32_t>& pids) override
     {
         closeAsked.push_back(pids);
@@ -38,6 +40,7 @@ public:
         return n;
     }
     std::optional<std::int32_t> active;
+    bool every = true;
     std::set<std::int32_t> windowOwners;
     std::vector<std::set<std::int32_t>> closeAsked;
 };
@@ -48,11 +51,26 @@ struct Signal {
 };
 
 struct Session {
-    std::shared_ptr<DesktopCatalog> catalog = std::make_shared<DesktopCatalog>(sessionDirs());
+    explicit Session(const std::string& top = session)
+        : catalog(std::make_shared<DesktopCatalog>(sessionDirs(top))),
+          apps(std::make_unique<LinuxRunningApps>(LinuxRunningApps::Options{
+              SystemRoot{top}, 1000, 99999, catalog, windows,
+              [this](const ProcRef& p, int sig) { sent.push_back({p.pid, sig}); }, bus}))
+    {
+    }
+    RunningApp find(const std::string& id)
+    {
+        for (const auto& a : apps->list())
+            if (a.bundleId == id)
+                return a;
+        ADD_FAILURE() << id;
+        return RunningApp{};
+    }
+    std::shared_ptr<DesktopCatalog> catalog;
     std::shared_ptr<FakeWindowsOf> windows = std::make_shared<FakeWindowsOf>();
+    std::shared_ptr<FakeAppBus> bus = std::make_shared<FakeAppBus>();
     std::vector<Signal> sent;
-    LinuxRunningApps apps{{SystemRoot{session}, 1000, 99999, catalog, windows,
-                           [this](const ProcRef& p, int sig) { sent.push_back({p.pid, sig}); }}};
+    std::unique_ptr<LinuxRunningApps> apps;
 };
 
 std::vector<ProcSample> sessionSamples()
@@ -97,7 +115,7 @@ TEST(RunningAppsSession, ListsTheUsersApplicationsInLaunchOrder)
 {
     Session s;
     s.windows->active = 2100;
-    auto list = s.apps.list();
+    auto list = s.apps->list();
     struct Want {
         const char* id;
         const char* name;
@@ -137,7 +155,7 @@ TEST(RunningAppsSession, ListsTheUsersApplicationsInLaunchOrder)
 
 TEST(RunningAppsSession, NoActiveApplicationWithoutADisplayServer)
 {
-    LinuxRunningApps apps({SystemRoot{session}, 1000, 99999, std::make_shared<DesktopCatalog>(sessionDirs()), nullptr, {}});
+    LinuxRunningApps apps({SystemRoot{session}, 1000, 99999, std::make_shared<DesktopCatalog>(sessionDirs()), nullptr, {}, nullptr});
     for (const auto& a : apps.list())
         EXPECT_FALSE(a.active) << a.bundleId;
 }
@@ -145,7 +163,7 @@ TEST(RunningAppsSession, NoActiveApplicationWithoutADisplayServer)
 TEST(RunningAppsSession, LocalisedNames)
 {
     LinuxRunningApps apps(
-        {SystemRoot{session}, 1000, 99999, std::make_shared<DesktopCatalog>(sessionDirs(session, "de_DE.UTF-8")), nullptr, {}});
+        {SystemRoot{session}, 1000, 99999, std::make_shared<DesktopCatalog>(sessionDirs(session, "de_DE.UTF-8")), nullptr, {}, nullptr});
     std::map<std::string, std::string> names;
     for (const auto& a : apps.list())
         names[a.bundleId] = a.localizedName;
@@ -248,44 +266,88 @@ TEST(RunningAppsSession, ScanFactsIdentifyAsProcfsDoes)
     EXPECT_TRUE(a.count("Linux kernel"));
 }
 
-TEST(RunningAppsSession, PoliteCloseGoesToWindowsElseSigterm)
+TEST(RunningAppsSession, TheFocusedApplicationIsKnownOnlyWhereTheDisplayServerSeesEveryWindow)
+{
+    struct Case {
+        bool every;
+        std::optional<std::int32_t> active;
+        bool known;
+    };
+    // X11 alone; XWayland in a Wayland session naming an X11 window, then naming none.
+    for (const Case& c : {Case{true, std::nullopt, true}, Case{false, 2100, true}, Case{false, std::nullopt, false}}) {
+        Session s;
+        s.windows->every = c.every;
+        s.windows->active = c.active;
+        for (const auto& a : s.apps->list()) {
+            EXPECT_EQ(a.activeKnown, c.known) << a.bundleId;
+            EXPECT_EQ(a.active, c.active && a.bundleId == "org.gnome.Terminal") << a.bundleId;
+        }
+    }
+}
+
+TEST(RunningAppsSession, PoliteCloseAsksTheApplicationThenItsWindowsThenSigterm)
 {
     Session s;
     s.windows->windowOwners = {2001};
-    auto list = s.apps.list();
-    auto find = [&](const std::string& id) {
-        for (const auto& a : list)
-            if (a.bundleId == id)
-                return a;
-        ADD_FAILURE() << id;
-        return RunningApp{};
-    };
-    s.apps.terminate(find("firefox"));
+
+    s.bus->answer = true; // the text editor runs its own quit action
+    s.apps->terminate(s.find("org.gnome.TextEditor"));
+    ASSERT_EQ(s.bus->asked.size(), 1u);
+    EXPECT_EQ(s.bus->asked[0].first, "org.gnome.TextEditor");
+    EXPECT_EQ(s.bus->asked[0].second, (std::set<std::int32_t>{2400}));
+    EXPECT_TRUE(s.windows->closeAsked.empty());
+    EXPECT_TRUE(s.sent.empty());
+
+    s.bus->answer = false; // no quit action: its windows are closed
+    s.apps->terminate(s.find("firefox"));
     ASSERT_EQ(s.windows->closeAsked.size(), 1u);
     EXPECT_EQ(s.windows->closeAsked[0], (std::set<std::int32_t>{2001, 2002, 2003}));
     EXPECT_TRUE(s.sent.empty()); // the window close was enough
 
-    s.apps.terminate(find("org.gnome.Calculator")); // no window known: its own processes get SIGTERM
+    s.apps->terminate(s.find("org.gnome.Calculator")); // no window known: its own processes get SIGTERM
     ASSERT_EQ(s.sent.size(), 2u);
     EXPECT_EQ(s.sent[0].pid, 2299);
     EXPECT_EQ(s.sent[1].sig, SIGTERM);
+    EXPECT_EQ(s.bus->asked.size(), 3u);
 
     s.sent.clear();
-    s.apps.forceTerminate(find("firefox"));
+    s.apps->forceTerminate(s.find("firefox")); // force never asks
     ASSERT_EQ(s.sent.size(), 3u);
     for (const auto& x : s.sent)
         EXPECT_EQ(x.sig, SIGKILL);
+    EXPECT_EQ(s.bus->asked.size(), 3u);
 
-    EXPECT_TRUE(s.apps.quitByPath(session + "/usr/share/applications/org.gnome.Terminal.desktop", true));
+    EXPECT_TRUE(s.apps->quitByPath(session + "/usr/share/applications/org.gnome.Terminal.desktop", true));
     EXPECT_EQ(s.sent.back().pid, 2100);
-    EXPECT_FALSE(s.apps.quitByPath(session + "/usr/share/applications/nothing.desktop", false));
+    EXPECT_FALSE(s.apps->quitByPath(session + "/usr/share/applications/nothing.desktop", false));
+}
+
+TEST(RunningAppsSession, ALateRefusalLooksAtTheProcessesAgain)
+{
+    test::FixtureTree tree("desktop_session");
+    Session s(tree.root());
+    s.bus->hold = true;
+    RunningApp calc = s.find("org.gnome.Calculator");
+    RunningApp editor = s.find("org.gnome.TextEditor");
+    s.apps->terminate(calc);
+    s.apps->terminate(editor);
+    ASSERT_EQ(s.bus->held.size(), 2u);
+
+    // The calculator ended while the bus was asked; the editor's answer comes after we are gone.
+    tree.remove("proc/2300");
+    tree.write("proc/2299/stat", "2299 (sleep) S 1 2299 2299 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 99999 0 0\n");
+    s.bus->held[0](false);
+    s.apps.reset();
+    s.bus->held[1](false);
+    EXPECT_TRUE(s.windows->closeAsked.empty());
+    EXPECT_TRUE(s.sent.empty());
 }
 
 TEST(RunningAppsSession, TerminatedWhenNoProcessIsLeft)
 {
     test::FixtureTree tree("desktop_session");
     auto catalog = std::make_shared<DesktopCatalog>(sessionDirs(tree.root()));
-    LinuxRunningApps apps({SystemRoot{tree.root()}, 1000, 99999, catalog, nullptr, {}});
+    LinuxRunningApps apps({SystemRoot{tree.root()}, 1000, 99999, catalog, nullptr, {}, nullptr});
     RunningApp calc;
     for (const auto& a : apps.list())
         if (a.bundleId == "org.gnome.Calculator")

@@ -39,6 +39,8 @@ LinuxRunningApps::LinuxRunningApps(Options options) : o_(std::move(options))
         o_.catalog = std::make_shared<DesktopCatalog>(XdgDirs::fromEnvironment());
     if (!o_.windows)
         o_.windows = std::make_shared<NoDesktopWindows>();
+    if (!o_.bus)
+        o_.bus = std::make_shared<NoAppBus>();
 }
 
 std::vector<RunningApp> LinuxRunningApps::list()
@@ -90,11 +92,15 @@ std::vector<RunningApp> LinuxRunningApps::list()
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.firstStart < b.firstStart; });
     const auto active = o_.windows->activePid();
+    // A focused window that X11 names is known even in a Wayland session; no focused window there
+    // may mean a native Wayland one.
+    const bool known = active.has_value() || o_.windows->seesEveryWindow();
     std::vector<RunningApp> out;
     for (auto& f : found) {
         if (active)
             f.app.active = std::any_of(f.app.procs.begin(), f.app.procs.end(),
                                        [&](const ProcRef& p) { return p.pid == *active; });
+        f.app.activeKnown = known;
         out.push_back(std::move(f.app));
     }
     return out;
@@ -119,12 +125,32 @@ void LinuxRunningApps::signalAll(const RunningApp& app, int sig)
             o_.signal(p, sig);
 }
 
-void LinuxRunningApps::terminate(const RunningApp& app)
+std::set<std::int32_t> LinuxRunningApps::alivePids(const RunningApp& app) const
 {
     std::set<std::int32_t> pids;
     for (const ProcRef& p : app.procs)
         if (alive(p))
             pids.insert(p.pid);
+    return pids;
+}
+
+void LinuxRunningApps::terminate(const RunningApp& app)
+{
+    std::set<std::int32_t> pids = alivePids(app);
+    if (pids.empty())
+        return;
+    // The application's own quit action closes it the way its menu would, asking to save where
+    // it has work open. Without one it is asked another way.
+    o_.bus->askToQuit(app.bundleId, pids, [this, life = std::weak_ptr<int>(life_), app](bool asked) {
+        if (!asked && life.lock())
+            closeOrSignal(app);
+    });
+}
+
+void LinuxRunningApps::closeOrSignal(const RunningApp& app)
+{
+    // The processes are looked at again: the bus may have taken a while to answer.
+    std::set<std::int32_t> pids = alivePids(app);
     if (pids.empty())
         return;
     // Closing its windows lets the application ask to save; only a windowless one gets SIGTERM.

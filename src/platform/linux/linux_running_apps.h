@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/app_bus.h"
 #include "platform/desktop_catalog.h"
 #include "platform/desktop_windows.h"
 #include "platform/running_apps.h"
@@ -7,12 +8,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace tarvolo {
 
 // The user's running desktop applications: their processes matched to desktop entries (systemd
 // application units, launch hints, Exec/StartupWMClass), the focused one from the display
-// server, polite closing through window close requests (else SIGTERM) and force quit by SIGKILL.
+// server, and force quit by SIGKILL. Polite closing asks the application's own quit action on
+// the session bus, else closes its windows where the display server can, else sends SIGTERM.
 class LinuxRunningApps : public RunningApps {
 public:
     struct Options {
@@ -23,6 +26,7 @@ public:
         std::shared_ptr<DesktopWindows> windows; // none by default
         // The one safe way to signal a process (checks it is still the same process and ours).
         std::function<void(const ProcRef&, int sig)> signal;
+        std::shared_ptr<AppBus> bus; // the applications' own quit actions; none by default
     };
 
     explicit LinuxRunningApps(Options options);
@@ -34,8 +38,11 @@ public:
 
 private:
     bool alive(const ProcRef& p) const;
+    std::set<std::int32_t> alivePids(const RunningApp& app) const;
+    void closeOrSignal(const RunningApp& app);
     void signalAll(const RunningApp& app, int sig);
     Options o_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0); // answers from the bus after we are gone do nothing
 };
 
 } // namespace tarvolo

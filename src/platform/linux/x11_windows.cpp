@@ -1,8 +1,20 @@
 #include "platform/linux/x11_windows.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+namespace tarvolo {
+
+bool X11Windows::waylandSession()
+{
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* type = std::getenv("XDG_SESSION_TYPE");
+    return (wayland && *wayland) || (type && std::strcmp(type, "wayland") == 0);
+}
+
+} // namespace tarvolo
 
 #ifdef TARVOLO_HAVE_XCB
 #include <xcb/res.h>
@@ -153,7 +165,9 @@ struct X11Windows::Connection {
     }
 };
 
-X11Windows::X11Windows(std::unique_ptr<Connection> c) : c_(std::move(c)) {}
+X11Windows::X11Windows(std::unique_ptr<Connection> c, bool wholeSession) : c_(std::move(c)), wholeSession_(wholeSession)
+{
+}
 X11Windows::~X11Windows() = default;
 
 std::shared_ptr<DesktopWindows> X11Windows::connect(const std::string& display)
@@ -194,7 +208,7 @@ std::shared_ptr<DesktopWindows> X11Windows::connect(const std::string& display)
     c->deleteWindow = c->atom("WM_DELETE_WINDOW");
     if (!c->ok())
         return std::make_shared<NoDesktopWindows>();
-    return std::shared_ptr<DesktopWindows>(new X11Windows(std::move(c)));
+    return std::shared_ptr<DesktopWindows>(new X11Windows(std::move(c), !waylandSession()));
 }
 
 std::optional<std::int32_t> X11Windows::activePid()
@@ -228,9 +242,14 @@ int X11Windows::closeWindowsOf(const std::set<std::int32_t>& pids)
 
 namespace tarvolo {
 struct X11Windows::Connection {};
-X11Windows::X11Windows(std::unique_ptr<Connection> c) : c_(std::move(c)) {}
+X11Windows::X11Windows(std::unique_ptr<Connection> c, bool wholeSession) : c_(std::move(c)), wholeSession_(wholeSession)
+{
+}
 X11Windows::~X11Windows() = default;
-std::shared_ptr<DesktopWindows> X11Windows::connect(const std::string&) { return std::make_shared<NoDesktopWindows>(); }
+std::shared_ptr<DesktopWindows> X11Windows::connect(const std::string&)
+{
+    return std::make_shared<NoDesktopWindows>();
+}
 std::optional<std::int32_t> X11Windows::activePid() { return std::nullopt; }
 int X11Windows::closeWindowsOf(const std::set<std::int32_t>&) { return 0; }
 } // namespace tarvolo

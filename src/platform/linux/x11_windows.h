@@ -13,18 +13,23 @@ namespace tarvolo {
 class X11Windows : public DesktopWindows {
 public:
     // The display named by `display` (DISPLAY when empty); NoDesktopWindows when there is no X11
-    // display to talk to, or the program was built without libxcb.
+    // display to talk to, or the program was built without libxcb. In a Wayland session
+    // (WAYLAND_DISPLAY set, or XDG_SESSION_TYPE=wayland) the display is XWayland, which sees only
+    // the X11 clients.
     static std::shared_ptr<DesktopWindows> connect(const std::string& display = {});
+    static bool waylandSession();
 
     ~X11Windows() override;
     std::optional<std::int32_t> activePid() override;
+    bool seesEveryWindow() const override { return wholeSession_; }
     int closeWindowsOf(const std::set<std::int32_t>& pids) override;
 
     struct Connection;
 
 private:
-    explicit X11Windows(std::unique_ptr<Connection> c);
+    X11Windows(std::unique_ptr<Connection> c, bool wholeSession);
     std::unique_ptr<Connection> c_;
+    bool wholeSession_ = true;
 };
 
 } // namespace tarvolo

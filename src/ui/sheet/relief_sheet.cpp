@@ -88,6 +88,12 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     rl->addWidget(resultLabel_, 1);
     col->addWidget(result_);
 
+    frontNote_ = new ToneLabel(qs(ReliefText::frontUnknown), Theme::Style::secondary, this);
+    frontNote_->setFont(Theme::font(Theme::Font::callout));
+    frontNote_->setWordWrap(true);
+    frontNote_->hide();
+    col->addWidget(frontNote_);
+
     // The list, or the text that says there is nothing.
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
@@ -195,6 +201,7 @@ void ReliefSheet::showItems()
     const bool empty = items_.empty();
     scroll_->setVisible(!empty);
     nothing_->setVisible(empty);
+    frontNote_->setVisible(ReliefText::showsFrontUnknown(items_));
     // The rows wrap their reasons, so their height depends on the width the list leaves them.
     const int w = scaledWidth() - 2 * Theme::px(22) - scroll_->verticalScrollBar()->sizeHint().width();
     int h = listLayout_->hasHeightForWidth() ? listLayout_->heightForWidth(w) : listLayout_->sizeHint().height();
@@ -266,6 +273,7 @@ QString ReliefSheet::resultText() const { return result_->isHidden() ? QString()
 bool ReliefSheet::resultDone() const { return ReliefText::isDone(resultText().toStdString()); }
 bool ReliefSheet::nothingShown() const { return !nothing_->isHidden(); }
 QString ReliefSheet::nothingText() const { return nothing_->text(); }
+QString ReliefSheet::frontNoteText() const { return frontNote_->isHidden() ? QString() : frontNote_->text(); }
 QString ReliefSheet::footerText() const { return footer_->text(); }
 
 } // namespace tarvolo

@@ -42,6 +42,8 @@ public:
     bool resultDone() const;
     bool nothingShown() const;
     QString nothingText() const;
+    // Empty unless the list left applications unticked for want of knowing which is in use.
+    QString frontNoteText() const;
     QCheckBox* autoAskToggle() const { return autoAsk_; }
     QString footerText() const;
     QPushButton* closeButton() const { return close_; }
@@ -81,6 +83,7 @@ private:
     QWidget* listColumn_;
     QVBoxLayout* listLayout_;
     ToneLabel* nothing_;
+    ToneLabel* frontNote_;
     QCheckBox* autoAsk_;
     ToneLabel* footer_;
     QPushButton* notNow_;

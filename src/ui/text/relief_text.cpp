@@ -66,13 +66,18 @@ std::string cpuText(double cpu) { return format1("%.0f%% CPU", cpu); }
 
 std::string memText(double memMB) { return format1("%.0f MB", memMB); }
 
+bool showsFrontUnknown(const std::vector<ReliefItem>& items)
+{
+    return std::any_of(items.begin(), items.end(), [](const ReliefItem& i) { return i.frontUnknown; });
+}
+
 bool followsSnapshots(bool touched, bool hasResult) { return !touched && !hasResult; }
 
 bool sameRows(const std::vector<ReliefItem>& a, const std::vector<ReliefItem>& b)
 {
     auto same = [](const ReliefItem& x, const ReliefItem& y) {
         return x.id == y.id && x.name == y.name && x.kind == y.kind && cpuText(x.cpu) == cpuText(y.cpu) &&
-               memText(x.memMB) == memText(y.memMB) && x.reason == y.reason && x.selected == y.selected &&
+               memText(x.memMB) == memText(y.memMB) && x.reason == y.reason && x.selected == y.selected && x.frontUnknown == y.frontUnknown &&
                (x.app ? x.app->bundlePath : std::nullopt) == (y.app ? y.app->bundlePath : std::nullopt);
     };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);

@@ -42,6 +42,12 @@ bool sameRows(const std::vector<ReliefItem>& a, const std::vector<ReliefItem>& b
 // What is left after the close button: the unticked items, in their order.
 std::vector<ReliefItem> remaining(const std::vector<ReliefItem>& items);
 
+// Shown above the list when applications with windows were left unticked because the desktop
+// does not say which one is in use.
+inline constexpr std::string_view frontUnknown =
+    "Your desktop doesn't say which app you're using, so no open app is ticked: tick the ones to close.";
+bool showsFrontUnknown(const std::vector<ReliefItem>& items);
+
 inline constexpr std::string_view nothingToClose = "Nothing to close. Only essential apps are open.";
 inline constexpr std::string_view footer =
     "Apps close normally: you'll be asked to save unsaved work. Browsers reopen your tabs next time.";

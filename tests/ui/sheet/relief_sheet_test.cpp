@@ -79,6 +79,7 @@ TEST_F(SheetTest, ProposesEveryAppTickedAndCountsThemOnTheButton)
     EXPECT_EQ(s->subtitleText(), QStringLiteral("CPU is at 0%. Close what you don't need right now. Selected items "
                                                 "close when you press the button."));
     EXPECT_EQ(s->resultText(), QString());
+    EXPECT_EQ(s->frontNoteText(), QString());
     EXPECT_EQ(s->footerText(), QStringLiteral("Apps close normally: you'll be asked to save unsaved work. Browsers "
                                               "reopen your tabs next time."));
     EXPECT_EQ(s->autoAskToggle()->text(),
@@ -86,6 +87,24 @@ TEST_F(SheetTest, ProposesEveryAppTickedAndCountsThemOnTheButton)
     EXPECT_EQ(s->notNowButton()->text(), QStringLiteral("Not now"));
     EXPECT_GE(s->list()->height(), 220);
     EXPECT_LE(s->list()->height(), 380);
+}
+
+TEST_F(SheetTest, WithoutAKnownFrontmostNothingIsTickedAndTheSheetSaysWhy)
+{
+    for (RunningApp& a : rig.apps->apps)
+        a.activeKnown = false;
+    auto s = open();
+    ASSERT_EQ(s->rows().size(), 5u);
+    for (ReliefRow* r : s->rows())
+        EXPECT_FALSE(r->ticked()) << r->id();
+    EXPECT_EQ(s->frontNoteText(), QStringLiteral("Your desktop doesn't say which app you're using, so no open app is "
+                                                 "ticked: tick the ones to close."));
+    EXPECT_FALSE(s->closeButton()->isEnabled());
+    const std::string picked = s->rows()[1]->id();
+    click(s->rows()[1]);
+    EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close 1 selected"));
+    QTest::keyClick(s.get(), Qt::Key_Return);
+    EXPECT_EQ(rig.apps->terminated, std::vector<std::string>{picked});
 }
 
 TEST_F(SheetTest, UntickingEveryRowDisablesTheButton)
