@@ -4,6 +4,7 @@
 #include "app/appearance_menu.h"
 #include "app/appearance_portal.h"
 #include "app/composition_root.h"
+#include "app/hidden_window_hooks.h"
 #include "app/qt_window_services.h"
 #include "app/screenshot_hook.h"
 #include "app/startup_trace.h"
@@ -63,8 +64,10 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
     addWindowShortcuts(window);
     WindowSize::manage(window, *settings);
     traceFirstFrame(window);
+    tracePause(m);
     screenshotWhenAsked(window);
     probeWhenAsked(window);
+    minimiseWhenAsked(window);
     window.show();
     return QApplication::exec();
 }

@@ -6,8 +6,9 @@ namespace tarvolo {
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
-    // At least one window is shown, can become the main window and is not fully covered.
-    virtual bool anyVisible() const = 0;
+    // At least one window is shown, can become the main window and is not fully covered. Asked
+    // once per tick; may ask the display for the next frame to know the answer next time.
+    virtual bool anyVisible() = 0;
     // Asks the desktop to draw the user's eye to the program (taskbar flash, urgency hint).
     virtual void requestAttention() = 0;
 };
@@ -15,7 +16,7 @@ public:
 // For tests and for runs without a window.
 class FakeWindows : public WindowServices {
 public:
-    bool anyVisible() const override { return visible; }
+    bool anyVisible() override { return visible; }
     void requestAttention() override { ++attentionRequests; }
     bool visible = true;
     int attentionRequests = 0;

@@ -2,115 +2,20 @@
 // A private X display for end-to-end tests: Xvfb on a free display number with openbox as the
 // window manager, plus the helpers for the children a test starts (and only those).
 #if __has_include(<xcb/xcb.h>)
+#include "support/test_children.h"
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <optional>
 #include <random>
-#include <sstream>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace tarvolo::test {
-
-inline bool waitFor(const std::function<bool()>& ok, double seconds = 20)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (ok())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ok();
-}
-
-// Exit status once the child ended within `seconds`; nothing while it still runs. A reaped
-// child's pid is cleared so that nothing can signal the pid once it is reused.
-inline std::optional<int> reap(pid_t& pid, double seconds)
-{
-    std::optional<int> status;
-    if (pid <= 0)
-        return status;
-    waitFor(
-        [&] {
-            int st = 0;
-            if (::waitpid(pid, &st, WNOHANG) == pid)
-                status = st;
-            return status.has_value();
-        },
-        seconds);
-    if (status)
-        pid = 0;
-    return status;
-}
-
-// Starts argv with our environment minus DISPLAY, launch hints, test switches and whatever `set`
-// overrides; stdout into `out` when given. With `launchedFile`, the launch hints a desktop
-// launcher leaves name that file and the child's own pid. `fd3` becomes the child's descriptor 3.
-inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& set, int out = -1,
-                   const std::string& launchedFile = {}, int fd3 = -1)
-{
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        bool replaced =
-            v.rfind("TARVOLO_TEST", 0) == 0 || v.rfind("GIO_LAUNCHED", 0) == 0 || v.rfind("DISPLAY=", 0) == 0;
-        for (const auto& s : set)
-            replaced = replaced || v.substr(0, v.find('=') + 1) == s.substr(0, s.find('=') + 1);
-        if (!replaced)
-            env.push_back(v);
-    }
-    env.insert(env.end(), set.begin(), set.end());
-    if (!launchedFile.empty())
-        env.push_back("GIO_LAUNCHED_DESKTOP_FILE=" + launchedFile);
-    char pidVar[64] = "GIO_LAUNCHED_DESKTOP_FILE_PID=";
-    std::vector<char*> envp, args;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    if (!launchedFile.empty())
-        envp.push_back(pidVar);
-    envp.push_back(nullptr);
-    std::vector<std::string> argCopy = argv;
-    for (auto& a : argCopy)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        // As a launcher does it: the hint names the process it started.
-        std::snprintf(pidVar + 30, sizeof pidVar - 30, "%d", static_cast<int>(::getpid()));
-        if (out >= 0)
-            ::dup2(out, STDOUT_FILENO);
-        if (fd3 == 3)
-            ::fcntl(3, F_SETFD, 0); // dup2 onto itself would keep close-on-exec
-        else if (fd3 >= 0)
-            ::dup2(fd3, 3);
-        ::execvpe(args[0], args.data(), envp.data());
-        std::_Exit(127);
-    }
-    return pid;
-}
-
-inline bool onPath(const std::string& tool)
-{
-    std::stringstream path(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string dir; std::getline(path, dir, ':');)
-        if (::access((dir + "/" + tool).c_str(), X_OK) == 0)
-            return true;
-    return false;
-}
 
 inline bool answers(const std::string& display)
 {
@@ -178,7 +83,7 @@ public:
             if (!number.empty() && ":" + number.substr(0, number.find('\n')) == candidate) {
                 display_ = candidate;
             } else {
-                end(xvfb_);
+                endChild(xvfb_);
             }
         }
         ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
@@ -196,21 +101,12 @@ public:
     // Ends the window manager and the server; the test ends its own children first.
     void stop()
     {
-        end(wm_);
-        end(xvfb_);
+        endChild(wm_);
+        endChild(xvfb_);
         display_.clear();
     }
 
 private:
-    static void end(pid_t& pid)
-    {
-        if (pid <= 0)
-            return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        pid = 0;
-    }
-
     std::string display_;
     pid_t xvfb_ = 0, wm_ = 0;
 };

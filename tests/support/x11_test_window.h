@@ -26,6 +26,7 @@ struct TestWindow {
     int busyThreads = 0;         // threads that spin for as long as the window lives
     std::size_t memoryMB = 0;    // memory it holds (touched, so it is resident)
     bool sayCloses = false;      // writes "close" to stdout for every close request
+    bool cover = false;          // fills the screen above every managed window (override-redirect)
 };
 
 inline int runTestWindow(const TestWindow& o)
@@ -37,8 +38,16 @@ inline int runTestWindow(const TestWindow& o)
     xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     xcb_window_t w = xcb_generate_id(c);
     const std::uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 10, 10, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      s->root_visual, XCB_CW_EVENT_MASK, &events);
+    if (o.cover) {
+        // Above everything the window manager stacks, over the whole screen.
+        const std::uint32_t values[] = {s->white_pixel, 1, events};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 0, 0, s->width_in_pixels, s->height_in_pixels, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    } else {
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 10, 10, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          s->root_visual, XCB_CW_EVENT_MASK, &events);
+    }
     auto atom = [&](const char* n) {
         auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(n)), n), nullptr);
         xcb_atom_t a = r ? r->atom : 0;

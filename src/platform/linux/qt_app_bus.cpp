@@ -2,7 +2,6 @@
 
 #include <QDBusPendingCallWatcher>
 #include <QDBusMessage>
-#include <QDBusSignature>
 #include <QObject>
 
 #include <algorithm>
@@ -118,23 +117,21 @@ void QtAppBus::askToQuit(const std::string& busName, const std::set<std::int32_t
             const qlonglong pid = r.arguments().at(0).toLongLong();
             if (pid <= 1 || pid > 0x7fffffff || !ask->pids.count(static_cast<std::int32_t>(pid)))
                 return ask->done(false);
-            describe(ask);
+            listActions(ask);
         });
     });
 }
 
-void QtAppBus::describe(std::shared_ptr<Ask> ask)
+void QtAppBus::listActions(std::shared_ptr<Ask> ask)
 {
-    QDBusMessage m = QDBusMessage::createMethodCall(ask->owner, ask->path, kGtkActions, QStringLiteral("Describe"));
-    m << kQuit;
+    // The action names alone: Describe's reply carries an empty type signature that Qt's D-Bus
+    // types take for an invalid one.
+    QDBusMessage m = QDBusMessage::createMethodCall(ask->owner, ask->path, kGtkActions, QStringLiteral("List"));
     call(m, kBusMs, [this, ask](const QDBusMessage& r) {
         if (notThere(r))
             return activate(ask, false);
-        // (bgav): enabled, parameter type, state. Only a quit that takes no parameter is run.
         const auto args = r.arguments();
-        const bool usable = r.type() == QDBusMessage::ReplyMessage && args.size() == 3 && args.at(0).toBool() &&
-                            args.at(1).value<QDBusSignature>().signature().isEmpty();
-        if (!usable)
+        if (r.type() != QDBusMessage::ReplyMessage || args.isEmpty() || !args.at(0).toStringList().contains(kQuit))
             return ask->done(false);
         activate(ask, true);
     });

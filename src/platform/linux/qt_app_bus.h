@@ -13,8 +13,8 @@ class QObject;
 
 namespace tarvolo {
 
-// The quit action over Qt D-Bus: org.gtk.Actions where the application describes a "quit"
-// action (GApplication's app.quit), else org.freedesktop.Application's ActivateAction("quit").
+// The quit action over Qt D-Bus: org.gtk.Actions where the application lists a "quit" action
+// (GApplication's app.quit), else org.freedesktop.Application's ActivateAction("quit").
 // Every call goes to the unique connection that owned the name when its process was checked, so
 // a name taken over in between is never asked. Nothing blocks: replies arrive in the event loop.
 class QtAppBus : public AppBus {
@@ -34,7 +34,7 @@ public:
 private:
     struct Ask;
     void call(const QDBusMessage& m, int timeoutMs, std::function<void(const QDBusMessage&)> then);
-    void describe(std::shared_ptr<Ask> ask);
+    void listActions(std::shared_ptr<Ask> ask);
     void activate(std::shared_ptr<Ask> ask, bool gtk);
 
     QDBusConnection& bus();
