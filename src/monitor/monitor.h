@@ -99,7 +99,9 @@ public:
     // Slows the group's own processes down, or restores them when the group is slowed.
     void toggleThrottle(const AppGroup& group);
     void quit(const AppGroup& group, bool force);
-    // Restarts the restartable services of the groups; a failure lands in lastError.
+    // Restarts the restartable services of the groups; a failure lands in lastError. Returns at
+    // once: the answer may wait for a password prompt, and `restarting` says so meanwhile. A
+    // second restart while one waits is refused, with a message in lastError.
     void restart(const std::vector<AppGroup>& groups);
     // The heavy-load tracker, fed on every tick (hidden ticks too).
     void trackHeavy(double load, bool visible);
@@ -148,6 +150,7 @@ signals:
     void scoresChanged();   // scores, benchRunning
     void reliefChanged();   // showRelief, reliefResult, autoAsk
     void lastErrorChanged();
+    void restartChanged();  // restarting
 
 private:
     void startTimer();
@@ -160,6 +163,7 @@ private:
     void stopProcs();
     void publishProcs(std::vector<AppGroup> groups, double swap);
     void refreshSoon();
+    void restartDone(std::optional<std::string> error);
     void reliefOutcome(const std::vector<ReliefItem>& chosen, double before);
 
     MonitorState s_;

@@ -116,29 +116,4 @@ void Monitor::quit(const AppGroup& group, bool force)
     refreshSoon();
 }
 
-void Monitor::restart(const std::vector<AppGroup>& groups)
-{
-    if (d_.readOnly)
-        return;
-    RestartRequest req;
-    for (const AppGroup& g : groups) {
-        for (auto& n : g.restartNames())
-            req.names.push_back(std::move(n));
-        if (!g.allOwn())
-            req.needsAdmin = true;
-        for (auto& r : g.ownRefs())
-            req.own.push_back(std::move(r));
-    }
-    std::sort(req.names.begin(), req.names.end());
-    req.names.erase(std::unique(req.names.begin(), req.names.end()), req.names.end());
-    for (const AppGroup& g : groups)
-        for (const ProcRef& m : g.members)
-            if (std::binary_search(req.names.begin(), req.names.end(), m.name))
-                req.services.push_back(m);
-
-    s_.lastError = d_.actions->restart(req);
-    emit lastErrorChanged();
-    refreshSoon();
-}
-
 } // namespace tarvolo

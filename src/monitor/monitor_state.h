@@ -77,6 +77,14 @@ struct MonitorState {
     bool benchRunning = false;
     std::optional<std::string> lastError;
 
+    // A restart still waiting for its answer, mostly for a password prompt: the groups it
+    // restarts, and whether it needs administrator rights.
+    struct RestartWait {
+        std::string what;
+        bool admin = false;
+    };
+    std::optional<RestartWait> restarting;
+
     // Efficiency cores come first in `cores`.
     IndexRange eRange() const { return {0, std::min(static_cast<int>(cores.size()), eCount)}; }
     IndexRange pRange() const

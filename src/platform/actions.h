@@ -1,6 +1,7 @@
 #pragma once
 #include "processes/proc_sample.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ struct RestartRequest {
     std::vector<ProcRef> own;       // the user's own members of the groups, in group order
     std::vector<ProcRef> services;  // every member running one of `names`, any owner
 };
+
+// A restart's answer: its failure message, absent on success.
+using RestartDone = std::function<void(std::optional<std::string> error)>;
 
 // The outcome of slowing processes down or restoring them.
 struct ThrottleResult {
@@ -31,8 +35,10 @@ public:
     // Asks the application to quit (or ends it at once with `force`); without an application
     // that answers to `appPath`, signals the user's own processes.
     virtual void quit(const std::optional<std::string>& appPath, const std::vector<ProcRef>& own, bool force) = 0;
-    // Nothing when `names` is empty. Returns the failure message, absent on success.
-    virtual std::optional<std::string> restart(const RestartRequest& request) = 0;
+    // Returns at once. `done` gets the failure message, absent on success, on the main thread
+    // once every step has ended: after the password prompt where one is needed (which may stay
+    // open for minutes), at once where nothing waits. Nothing is restarted when `names` is empty.
+    virtual void restart(const RestartRequest& request, RestartDone done) = 0;
     // Slows the processes down (`on`) or restores what an earlier call changed.
     virtual ThrottleResult throttle(const std::vector<ProcRef>& procs, bool on) = 0;
 };
@@ -42,7 +48,7 @@ public:
 class ReadOnlyActions : public Actions {
 public:
     void quit(const std::optional<std::string>&, const std::vector<ProcRef>&, bool) override {}
-    std::optional<std::string> restart(const RestartRequest&) override { return std::nullopt; }
+    void restart(const RestartRequest&, RestartDone done) override { done(std::nullopt); }
     ThrottleResult throttle(const std::vector<ProcRef>&, bool) override { return {false, false, {}}; }
 };
 
@@ -63,10 +69,13 @@ public:
     {
         quits.push_back({appPath, own, force});
     }
-    std::optional<std::string> restart(const RestartRequest& request) override
+    void restart(const RestartRequest& request, RestartDone done) override
     {
         restarts.push_back(request);
-        return restartAnswer;
+        if (holdRestarts)
+            heldRestarts.push_back(std::move(done));
+        else
+            done(restartAnswer);
     }
     ThrottleResult throttle(const std::vector<ProcRef>& procs, bool on) override
     {
@@ -78,6 +87,8 @@ public:
     std::vector<RestartRequest> restarts;
     std::vector<Throttle> throttles;
     std::optional<std::string> restartAnswer;
+    bool holdRestarts = false; // the answers wait in heldRestarts, as a password prompt would
+    std::vector<RestartDone> heldRestarts;
     ThrottleResult slowAnswer;
     ThrottleResult restoreAnswer;
 };

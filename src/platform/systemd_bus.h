@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,9 +11,12 @@ namespace tarvolo {
 // a password). Every call answers with the manager's error text, or nothing on success.
 class SystemdBus {
 public:
+    using Answer = std::function<void(std::optional<std::string> error)>;
     virtual ~SystemdBus() = default;
     virtual bool reachable(bool system) = 0;
-    virtual std::optional<std::string> restartUnit(bool system, const std::string& unit) = 0;
+    // Returns at once; `done` runs on the main thread when the manager answers, which for the
+    // system's may be after the person has answered a password prompt.
+    virtual void restartUnit(bool system, const std::string& unit, Answer done) = 0;
     // The user manager's unit at idle CPU weight, or back to its default; runtime only.
     virtual std::optional<std::string> setIdle(const std::string& unit, bool idle) = 0;
 };
@@ -21,10 +25,13 @@ public:
 class FakeSystemdBus : public SystemdBus {
 public:
     bool reachable(bool system) override { return system ? systemReachable : userReachable; }
-    std::optional<std::string> restartUnit(bool system, const std::string& unit) override
+    void restartUnit(bool system, const std::string& unit, Answer done) override
     {
         restarts.emplace_back(system, unit);
-        return system ? systemError : userError;
+        if (hold)
+            held.push_back(std::move(done));
+        else
+            done(system ? systemError : userError);
     }
     std::optional<std::string> setIdle(const std::string& unit, bool idle) override
     {
@@ -34,6 +41,8 @@ public:
     bool userReachable = true;
     bool systemReachable = true;
     std::optional<std::string> userError, systemError, idleError;
+    bool hold = false; // restart answers wait in `held`
+    std::vector<Answer> held;
     std::vector<std::pair<bool, std::string>> restarts;
     std::vector<std::pair<std::string, bool>> idles;
 };

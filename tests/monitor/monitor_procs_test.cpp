@@ -204,6 +204,48 @@ TEST(MonitorProcs, RestartCollectsNamesAndAdminNeed)
     EXPECT_EQ(r.work->jobs.size(), 1u);
 }
 
+TEST(MonitorProcs, ARestartWaitingForAuthorisationKeepsTheTickGoingAndRefusesASecond)
+{
+    ProcRig r;
+    r.publish({row(50, 60, "/x/mds_stores", 0), row(53, 60, "/usr/libexec/trustd")});
+    r.actions->holdRestarts = true; // the password prompt stays open
+    int changes = 0, sampled = 0;
+    QObject::connect(r.monitor.get(), &Monitor::restartChanged, [&] { ++changes; });
+    QObject::connect(r.monitor.get(), &Monitor::sampled, [&] { ++sampled; });
+    r.monitor->restart({r.group("mds_stores")});
+    ASSERT_TRUE(r.s().restarting);
+    EXPECT_EQ(r.s().restarting->what, "mds_stores");
+    EXPECT_TRUE(r.s().restarting->admin);
+    EXPECT_EQ(changes, 1);
+
+    r.tick({0.5, 0.5});
+    r.tick({0.6, 0.6});
+    EXPECT_EQ(sampled, 2);
+
+    // A second restart is refused while the first waits, and says why.
+    r.monitor->restart({r.group("trustd")});
+    EXPECT_EQ(r.actions->restarts.size(), 1u);
+    EXPECT_EQ(r.monitor->lastError(),
+              "Another restart is still waiting for authorisation. Answer or cancel that request first.");
+    r.monitor->clearLastError();
+
+    // Cancelled at the prompt: the error arrives as it always did, and the list refreshes.
+    ASSERT_EQ(r.actions->heldRestarts.size(), 1u);
+    r.actions->heldRestarts[0]("Request dismissed");
+    EXPECT_FALSE(r.s().restarting);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(r.monitor->lastError(), "Request dismissed");
+    r.work->runDelayed(1.5);
+    EXPECT_EQ(r.work->jobs.size(), 1u);
+
+    // The next restart is accepted again; an answer after the monitor is gone does nothing.
+    r.monitor->restart({r.group("trustd")});
+    EXPECT_EQ(r.actions->restarts.size(), 2u);
+    auto late = r.actions->heldRestarts[1];
+    r.monitor.reset();
+    late(std::nullopt);
+}
+
 // A captured tree's pids name processes of another machine, or whatever runs under those numbers
 // here now: the monitor shows them and never acts, whatever the window asks.
 TEST(MonitorProcs, ACapturedTreeIsNeverActedOn)

@@ -127,14 +127,22 @@ struct Child {
     bool reaped = false;
 };
 
+// The answer of a restart whose steps all answer at once (the fakes do).
+std::optional<std::string> restartNow(Actions& actions, const RestartRequest& req)
+{
+    std::optional<std::string> error = "no answer";
+    actions.restart(req, [&](std::optional<std::string> e) { error = std::move(e); });
+    return error;
+}
+
 struct Rig {
     Rig()
     {
         LinuxActions::Options o;
         o.bus = bus;
-        o.run = [this](const std::vector<std::string>& argv) {
+        o.run = [this](const std::vector<std::string>& argv, std::function<void(ToolRun)> done) {
             runs.push_back(argv);
-            return answer;
+            done(answer);
         };
         actions = std::make_unique<LinuxActions>(o);
     }
@@ -215,7 +223,7 @@ TEST(ActionsRestart, EmptyNamesDoNothing)
 {
     Rig r;
     Child c;
-    EXPECT_FALSE(r.actions->restart({{}, true, {c.ref()}, {c.ref()}}));
+    EXPECT_FALSE(restartNow(*r.actions, {{}, true, {c.ref()}, {c.ref()}}));
     EXPECT_TRUE(c.alive());
     EXPECT_TRUE(r.runs.empty());
     EXPECT_TRUE(r.bus->restarts.empty());
@@ -226,7 +234,7 @@ TEST(ActionsRestart, OwnProcessWithoutAUnitGetsTheTerminateSignal)
     Rig r;
     Child c;
     ProcRef ref = c.ref();
-    EXPECT_FALSE(r.actions->restart({{"sleep"}, false, {ref}, {ref}}));
+    EXPECT_FALSE(restartNow(*r.actions, {{"sleep"}, false, {ref}, {ref}}));
     EXPECT_TRUE(r.runs.empty()); // no administrator tool for the user's own processes
     // Whether the child sits in a user service depends on how the tests were started.
     if (r.bus->restarts.empty())
@@ -245,9 +253,9 @@ struct UnitRig : Rig {
         o.uid = 4242;
         o.bus = bus;
         o.terminateHelper = "/opt/test/tarvolo-terminate";
-        o.run = [this](const std::vector<std::string>& argv) {
+        o.run = [this](const std::vector<std::string>& argv, std::function<void(ToolRun)> done) {
             runs.push_back(argv);
-            return answer;
+            done(answer);
         };
         actions = std::make_unique<LinuxActions>(o);
     }
@@ -257,7 +265,7 @@ struct UnitRig : Rig {
 TEST(ActionsRestart, UnitsRestartThroughSystemdAndTheRestThroughTheCheckingHelper)
 {
     UnitRig r;
-    auto err = r.actions->restart({{"helperd", "it's odd", "trustd"},
+    auto err = restartNow(*r.actions, {{"helperd", "it's odd", "trustd"},
                                    true,
                                    {},
                                    {r.ref(702, 4242, "helperd"), r.ref(700, 0, "trustd"), r.ref(701, 0, "it's odd")}});
@@ -268,7 +276,7 @@ TEST(ActionsRestart, UnitsRestartThroughSystemdAndTheRestThroughTheCheckingHelpe
     EXPECT_EQ(r.runs[0], (std::vector<std::string>{"/usr/bin/pkexec", "/opt/test/tarvolo-terminate", "701:0:4000:5000:exact"}));
 
     r.answer = {true, false, 2, "", "tarvolo-terminate: not a process reference: x\n"};
-    EXPECT_EQ(r.actions->restart({{"it's odd"}, true, {}, {r.ref(701, 0, "it's odd")}}),
+    EXPECT_EQ(restartNow(*r.actions, {{"it's odd"}, true, {}, {r.ref(701, 0, "it's odd")}}),
               "tarvolo-terminate: not a process reference: x");
 }
 
@@ -277,7 +285,7 @@ TEST(ActionsRestart, WithoutTheSystemBusPkexecRunsSystemctlAndADismissalIsTheErr
     UnitRig r;
     r.bus->systemReachable = false;
     r.answer = {true, false, 126, "", "Error executing command as another user: Request dismissed\n"};
-    auto err = r.actions->restart({{"trustd"}, true, {}, {r.ref(700, 0, "trustd")}});
+    auto err = restartNow(*r.actions, {{"trustd"}, true, {}, {r.ref(700, 0, "trustd")}});
     EXPECT_EQ(err, "Error executing command as another user: Request dismissed");
     ASSERT_EQ(r.runs.size(), 1u);
     const auto& argv = r.runs[0];
@@ -291,7 +299,7 @@ TEST(ActionsRestart, SystemManagersRefusalIsTheError)
 {
     UnitRig r;
     r.bus->systemError = "Interactive authentication required.";
-    EXPECT_EQ(r.actions->restart({{"trustd"}, true, {}, {r.ref(700, 0, "trustd")}}),
+    EXPECT_EQ(restartNow(*r.actions, {{"trustd"}, true, {}, {r.ref(700, 0, "trustd")}}),
               "Interactive authentication required.");
 }
 
@@ -303,7 +311,7 @@ TEST(ActionsRestart, ProcessThatChangedSinceTheSnapshotIsLeftAlone)
     ProcRef wrongOwner = r.ref(701, 5, "it's odd");
     ProcRef tooYoung = r.ref(701, 0, "it's odd");
     tooYoung.seen = 4000; // listed in the tick it started: a reuse in that tick would look the same
-    EXPECT_FALSE(r.actions->restart({{"it's odd", "trustd"}, true, {}, {stale, wrongOwner, tooYoung}}));
+    EXPECT_FALSE(restartNow(*r.actions, {{"it's odd", "trustd"}, true, {}, {stale, wrongOwner, tooYoung}}));
     EXPECT_TRUE(r.bus->restarts.empty());
     EXPECT_TRUE(r.runs.empty());
 }

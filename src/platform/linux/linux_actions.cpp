@@ -1,7 +1,9 @@
 #include "platform/linux/linux_actions.h"
 
 #include "platform/clusters.h"
+#include "platform/in_turn.h"
 #include "platform/linux/qt_systemd_bus.h"
+#include "platform/linux/tool_process.h"
 #include "platform/text_file.h"
 #include "processes/pid_stat.h"
 #include "processes/proc_ref_text.h"
@@ -10,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
+
+#include <QObject>
 
 namespace tarvolo {
 
@@ -71,8 +75,15 @@ LinuxActions::LinuxActions(Options options) : o_(std::move(options))
         o_.self = static_cast<std::int32_t>(::getpid());
     if (!o_.bus)
         o_.bus = std::make_shared<QtSystemdBus>();
-    if (!o_.run)
-        o_.run = [](const std::vector<std::string>& argv) { return runTool(argv, kAdminTimeout, true); };
+    if (!o_.run) {
+        // The tools belong to these actions: one still waiting when they go is ended with them.
+        tools_ = std::make_shared<QObject>();
+        o_.run = [owner = std::weak_ptr<QObject>(tools_)](const std::vector<std::string>& argv,
+                                                          std::function<void(ToolRun)> done) {
+            if (auto o = owner.lock())
+                startTool(argv, kAdminTimeout, o.get(), std::move(done));
+        };
+    }
     if (o_.terminateHelper.empty())
         o_.terminateHelper = terminateHelperPath();
     if (o_.allCores.empty()) {
@@ -120,10 +131,12 @@ CgroupUnit LinuxActions::unitOf(std::int32_t pid) const
     return text ? cgroupUnit(*text, uid_) : CgroupUnit{};
 }
 
-std::optional<std::string> LinuxActions::restart(const RestartRequest& req)
+void LinuxActions::restart(const RestartRequest& req, RestartDone done)
 {
-    if (req.names.empty())
-        return std::nullopt;
+    if (req.names.empty()) {
+        done(std::nullopt);
+        return;
+    }
     std::set<std::string> userUnits, systemUnits;
     std::vector<ProcRef> others; // other users' processes in no unit: ended as administrator
     std::set<std::int32_t> covered;
@@ -156,33 +169,38 @@ std::optional<std::string> LinuxActions::restart(const RestartRequest& req)
             signal(p, SIGTERM);
     }
 
-    std::optional<std::string> error;
-    auto keep = [&](std::optional<std::string> e) {
-        if (e && !error)
-            error = std::move(e);
+    // What may wait (systemd asking for a password, pkexec) runs in turn without blocking.
+    std::vector<Step> steps;
+    auto unitStep = [bus = o_.bus](bool system, std::string unit) -> Step {
+        return [bus, system, unit = std::move(unit)](StepDone next) { bus->restartUnit(system, unit, std::move(next)); };
+    };
+    auto adminStep = [run = o_.run](std::vector<std::string> argv, bool programStatusCounts) -> Step {
+        return [run, argv = std::move(argv), programStatusCounts](StepDone next) {
+            run(argv, [next = std::move(next), programStatusCounts](ToolRun r) { next(adminError(r, programStatusCounts)); });
+        };
     };
     for (const auto& u : userUnits)
-        keep(o_.bus->restartUnit(false, u));
+        steps.push_back(unitStep(false, u));
     if (!systemUnits.empty()) {
         if (o_.bus->reachable(true)) {
             for (const auto& u : systemUnits)
-                keep(o_.bus->restartUnit(true, u));
+                steps.push_back(unitStep(true, u));
         } else {
-            std::vector<std::string> argv{"/usr/bin/pkexec", firstExisting({"/usr/bin/systemctl", "/bin/systemctl"}),
+            std::vector<std::string> argv{o_.adminTool, firstExisting({"/usr/bin/systemctl", "/bin/systemctl"}),
                                           "restart", "--"};
             argv.insert(argv.end(), systemUnits.begin(), systemUnits.end());
-            keep(adminError(o_.run(argv), true));
+            steps.push_back(adminStep(std::move(argv), true));
         }
     }
     if (!others.empty()) {
         // The helper checks each process again as root, after the password prompt (which may stay
         // open for minutes), and ends only those still the same: never a name, never a shell.
-        std::vector<std::string> argv{"/usr/bin/pkexec", o_.terminateHelper};
+        std::vector<std::string> argv{o_.adminTool, o_.terminateHelper};
         for (const ProcRef& p : others)
             argv.push_back(procRefText(p));
-        keep(adminError(o_.run(argv), true));
+        steps.push_back(adminStep(std::move(argv), true));
     }
-    return error;
+    runInTurn(std::move(steps), std::move(done));
 }
 
 } // namespace tarvolo

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class QObject;
+
 namespace tarvolo {
 
 // Acting on processes on Linux: each process is pinned by a pidfd and checked through it (start
@@ -31,8 +33,10 @@ public:
         std::optional<std::uint32_t> uid; // whose processes are "own"; the real uid by default
         std::int32_t self = 0;  // our own pid, never acted on; getpid() by default
         std::shared_ptr<SystemdBus> bus; // the user's and the system's systemd
-        // Runs an administrator tool (pkexec); waits as long as the password prompt is open.
-        std::function<ToolRun(const std::vector<std::string>&)> run;
+        // Starts an administrator tool and returns at once; the answer comes once the tool has
+        // ended, however long the password prompt stays open.
+        std::function<void(const std::vector<std::string>&, std::function<void(ToolRun)>)> run;
+        std::string adminTool = "/usr/bin/pkexec"; // asks for the password, then runs the rest
         // The helper pkexec runs to end other users' processes; beside our executable or in its
         // installed place by default.
         std::string terminateHelper;
@@ -46,7 +50,7 @@ public:
     explicit LinuxActions(Options options);
 
     void quit(const std::optional<std::string>& appPath, const std::vector<ProcRef>& own, bool force) override;
-    std::optional<std::string> restart(const RestartRequest& request) override;
+    void restart(const RestartRequest& request, RestartDone done) override;
     ThrottleResult throttle(const std::vector<ProcRef>& procs, bool on) override;
 
     // Sends `sig` to the process only if it is still the one in the snapshot and ours.
@@ -67,6 +71,7 @@ private:
     bool restore(const CheckedProcess& p, Slowed& s, ThrottleResult& result);
 
     Options o_;
+    std::shared_ptr<QObject> tools_; // owns the administrator tools still running
     std::uint32_t uid_ = 0;
     std::map<std::string, int> autogroups_; // slowed autogroup -> its nice before
     std::map<Key, std::shared_ptr<Slowed>> slowed_;

@@ -5,9 +5,11 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -41,13 +43,13 @@ namespace tarvolo {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.systemd1");
-const QString kPath = QStringLiteral("/org/freedesktop/systemd1");
-const QString kManager = QStringLiteral("org.freedesktop.systemd1.Manager");
+// Plain literals: a call may come before this file's statics exist (a test's child runs the
+// whole program from a static initialiser).
+constexpr char kService[] = "org.freedesktop.systemd1";
+constexpr char kPath[] = "/org/freedesktop/systemd1";
+constexpr char kManager[] = "org.freedesktop.systemd1.Manager";
 constexpr int kUserTimeoutMs = 25000;
 constexpr int kPromptTimeoutMs = 5 * 60 * 1000; // the user may take a while at the password prompt
-
-QDBusConnection bus(bool system) { return system ? QDBusConnection::systemBus() : QDBusConnection::sessionBus(); }
 
 std::optional<std::string> errorOf(const QDBusMessage& reply)
 {
@@ -67,15 +69,37 @@ bool QtSystemdBus::reachable(bool system)
     return c.isConnected() && c.interface() && c.interface()->isServiceRegistered(kService).value();
 }
 
-std::optional<std::string> QtSystemdBus::restartUnit(bool system, const std::string& unit)
+QtSystemdBus::QtSystemdBus() : calls_(std::make_unique<QObject>()) {}
+
+QtSystemdBus::QtSystemdBus(std::optional<QDBusConnection> user, std::optional<QDBusConnection> system)
+    : user_(std::move(user)), system_(std::move(system)), calls_(std::make_unique<QObject>())
+{
+}
+
+QDBusConnection QtSystemdBus::bus(bool system) const
+{
+    if (system)
+        return system_ ? *system_ : QDBusConnection::systemBus();
+    return user_ ? *user_ : QDBusConnection::sessionBus();
+}
+
+QtSystemdBus::~QtSystemdBus() = default;
+
+void QtSystemdBus::restartUnit(bool system, const std::string& unit, Answer done)
 {
     QDBusConnection c = bus(system);
-    if (!c.isConnected())
-        return std::string("Can't reach systemd over D-Bus.");
+    if (!c.isConnected()) {
+        done(std::string("Can't reach systemd over D-Bus."));
+        return;
+    }
     QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, kManager, QStringLiteral("RestartUnit"));
     m << QString::fromStdString(unit) << QStringLiteral("replace");
     m.setInteractiveAuthorizationAllowed(system);
-    return errorOf(c.call(m, QDBus::Block, system ? kPromptTimeoutMs : kUserTimeoutMs));
+    auto* watch = new QDBusPendingCallWatcher(c.asyncCall(m, system ? kPromptTimeoutMs : kUserTimeoutMs), calls_.get());
+    QObject::connect(watch, &QDBusPendingCallWatcher::finished, calls_.get(), [watch, done = std::move(done)] {
+        watch->deleteLater();
+        done(errorOf(watch->reply()));
+    });
 }
 
 std::optional<std::string> QtSystemdBus::setIdle(const std::string& unit, bool idle)

@@ -99,6 +99,8 @@ QString MessageDialog::title() const { return heading_->text(); }
 
 QString MessageDialog::message() const { return message_->text(); }
 
+void MessageDialog::setMessage(const QString& message) { message_->setText(message); }
+
 QPushButton* MessageDialog::cancelButton() const { return cancel_; }
 
 QList<QPushButton*> MessageDialog::buttons() const

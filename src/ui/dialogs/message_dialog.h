@@ -26,6 +26,8 @@ public:
 
     QString title() const;
     QString message() const;
+    // A newer message in place of the shown one (wraps within the same column).
+    void setMessage(const QString& message);
     // The destructive button; none on an alert.
     QPushButton* confirmButton() const { return confirm_; }
     // "Cancel", or the alert's "OK".

@@ -142,4 +142,9 @@ SessionStats sessionStats(double low, double sum, int samples, double peak)
     return s;
 }
 
+std::string restartWaiting(const std::string& what, bool admin)
+{
+    return "Restarting " + what + (admin ? "\u2026 waiting for authorisation." : "\u2026");
+}
+
 } // namespace tarvolo::ViewText

@@ -53,4 +53,7 @@ struct SessionStats {
 };
 SessionStats sessionStats(double low, double sum, int samples, double peak);
 
+// The line the window shows while a restart of `what` waits for its answer.
+std::string restartWaiting(const std::string& what, bool admin);
+
 } // namespace tarvolo::ViewText

@@ -10,6 +10,8 @@
 #include "ui/cards/right_now_card.h"
 #include "ui/cards/session_card.h"
 #include "ui/dialogs/message_dialog.h"
+#include "ui/controls/tone_label.h"
+#include "ui/text/view_text.h"
 #include "ui/style/theme.h"
 #include "ui/window/reading_order.h"
 
@@ -75,7 +77,13 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
         return w;
     };
 
+    // A restart waiting for its password prompt: the window goes on updating meanwhile.
+    restartNote_ = new IconLabel("hourglass", QString(), Tone(NamedColor::orange), Theme::font(Theme::Font::callout),
+                                 column_);
+    restartNote_->hide();
+
     col->addWidget(header_);
+    col->addWidget(restartNote_);
     col->addWidget(slot(Block::diagnosis));
     col->addLayout(pair(rightNow_, session_));
     col->addWidget(slot(Block::score));
@@ -110,6 +118,7 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     hooks_.openRelief = [this] { m_->openRelief(); };
     rightNow_->setInsight([this] { return qs(m_->insight()); });
     connect(m_.get(), &Monitor::lastErrorChanged, this, &MainWindow::showError);
+    connect(m_.get(), &Monitor::restartChanged, this, &MainWindow::showRestart);
     connect(m_.get(), &Monitor::reliefChanged, this, &MainWindow::showRelief);
 }
 
@@ -193,12 +202,30 @@ void MainWindow::present(Pending pending)
 void MainWindow::showError()
 {
     const auto& err = m_->state().lastError;
-    if (!err || errorBox_)
+    if (!err)
         return;
+    if (errorBox_) {
+        // A later failure (a restart that waited for its prompt) is not lost behind an open alert.
+        errorBox_->setMessage(QString::fromStdString(*err));
+        return;
+    }
     auto* box = MessageDialog::alert(QStringLiteral("Couldn't restart"), QString::fromStdString(*err), this);
     connect(box, &QDialog::finished, this, [this] { m_->clearLastError(); });
     errorBox_ = box;
     box->open();
+}
+
+void MainWindow::showRestart()
+{
+    const auto& r = m_->state().restarting;
+    if (r)
+        restartNote_->label()->setTextIfChanged(QString::fromStdString(ViewText::restartWaiting(r->what, r->admin)));
+    restartNote_->setVisible(r.has_value());
+}
+
+QString MainWindow::restartNoteText() const
+{
+    return restartNote_->isHidden() ? QString() : restartNote_->label()->text();
 }
 
 QWidget* MainWindow::target(const std::string& id) const

@@ -24,6 +24,7 @@ class AppearanceSetting;
 class CoresCard;
 class HeaderView;
 class HistoryCard;
+class IconLabel;
 class PressureCard;
 class RightNowCard;
 class ScrollAnchor;
@@ -66,6 +67,8 @@ public:
     void present(Pending pending);
     MessageDialog* pendingDialog() const { return pendingBox_; }
     MessageDialog* errorAlert() const { return errorBox_; }
+    // Empty unless a restart waits for its answer.
+    QString restartNoteText() const;
 
     // Scrolls the block with that identifier ("top", "score", "apps") to the top, then again
     // 0.4 s later once the layout has settled. Unknown identifiers do nothing.
@@ -102,6 +105,7 @@ private:
     QWidget* target(const std::string& id) const;
     void scrollNow(const std::string& id);
     void showError();
+    void showRestart();
     void showRelief();
 
     std::shared_ptr<SettingsStore> settings_;
@@ -117,6 +121,7 @@ private:
     CoresCard* cores_;
     PressureCard* pressure_;
     ScrollAnchor* anchor_;
+    IconLabel* restartNote_;
     std::map<Block, QWidget*> slots_;
     LaunchSettings launchSettings_;
     LaunchTask::Hooks hooks_;

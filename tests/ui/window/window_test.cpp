@@ -338,6 +338,30 @@ TEST(Window, FailedRestartShowsTheAlertUntilDismissed)
     EXPECT_FALSE(r.m().state().lastError);
 }
 
+TEST(Window, ARestartWaitingForItsPromptIsShownAndItsFailureReachesAnOpenAlert)
+{
+    WindowRig r;
+    AppGroup g;
+    g.key = "trustd";
+    g.pids = {700}; // root's: the restart needs an administrator
+    r.actions->holdRestarts = true;
+    EXPECT_EQ(r.window->restartNoteText(), QString());
+    r.m().restart({g});
+    EXPECT_EQ(r.window->restartNoteText(), QStringLiteral("Restarting trustd\u2026 waiting for authorisation."));
+
+    r.m().restart({g}); // refused while the first waits
+    MessageDialog* alert = r.window->errorAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(),
+              "Another restart is still waiting for authorisation. Answer or cancel that request first.");
+    // The prompt is cancelled while that alert is still open: its message takes the alert's place.
+    ASSERT_EQ(r.actions->heldRestarts.size(), 1u);
+    r.actions->heldRestarts[0]("Request dismissed");
+    EXPECT_EQ(r.window->restartNoteText(), QString());
+    EXPECT_EQ(r.window->errorAlert(), alert);
+    EXPECT_EQ(alert->message(), "Request dismissed");
+}
+
 TEST(Window, ScrollTargetsScrollTwiceAndIgnoreUnknownNames)
 {
     WindowRig r;
