@@ -3,26 +3,15 @@
 // and presses Return; that one is closed politely (it exits on the window manager's close request)
 // and ten seconds later the outcome replaces the progress text. The other keeps running.
 //
-// The program runs in a child: this test binary started again with TARVOLO_TEST_RELIEF, which
-// composes the real window (runWindow) on the Xvfb display and reports what the sheet shows.
+// The program runs in a child (support/relief_driver.h): this test binary started again with
+// TARVOLO_TEST_RELIEF, which composes the real window on the Xvfb display.
 #if __has_include(<xcb/xcb.h>)
-#include "app/command_line.h"
-#include "app/composition_root.h"
-#include "app/window_app.h"
 #include "platform/system_root.h"
-#include "ui/sheet/relief_row.h"
-#include "ui/sheet/relief_sheet.h"
 
 #include "support/fixture_tree.h"
+#include "support/relief_driver.h"
 #include "support/x11_session.h"
 #include "support/x11_test_window.h"
-
-#include <QApplication>
-#include <QCheckBox>
-#include <QElapsedTimer>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -44,84 +33,12 @@
 namespace tarvolo {
 namespace {
 
-// --- child 1: a window that closes when the window manager asks it to (support/x11_test_window.h) ---
-
-// --- child 2: the program's window; ticks only TARVOLO_TEST_CLOSE_ID, presses Return, reports ---
-
-int runProgram(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tarvolo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
-    const std::string target = std::getenv("TARVOLO_TEST_CLOSE_ID");
-    const std::string others = std::getenv("TARVOLO_TEST_OTHER_ID");
-    QElapsedTimer clock;
-    clock.start();
-    QTimer poll;
-    bool pressed = false;
-    qint64 pressedAt = 0;
-    std::string progress;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        ReliefSheet* sheet = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<ReliefSheet*>(w); s && s->isVisible())
-                sheet = s;
-        if (clock.elapsed() > 45000) {
-            std::printf("timeout\n");
-            QApplication::exit(5);
-            return;
-        }
-        if (!sheet)
-            return;
-        if (!pressed) {
-            // Wait until the sheet lists both of the test's windows.
-            bool seenTarget = false, seenOther = false;
-            for (ReliefRow* r : sheet->rows()) {
-                seenTarget = seenTarget || r->id() == target;
-                seenOther = seenOther || r->id() == others;
-            }
-            if (!seenTarget || !seenOther)
-                return;
-            // Only the test's own window is ticked: nothing else on this machine is closed.
-            for (ReliefRow* r : sheet->rows()) {
-                std::printf("row %s\n", r->id().c_str());
-                if (r->ticked() != (r->id() == target))
-                    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->width() / 2, r->height() / 2));
-            }
-            std::printf("button %s\n", qPrintable(sheet->closeButton()->text()));
-            QTest::keyClick(sheet, Qt::Key_Return);
-            pressed = true;
-            pressedAt = clock.elapsed();
-            progress = sheet->resultText().toStdString();
-            std::printf("progress %s\n", progress.c_str());
-            std::fflush(stdout);
-            return;
-        }
-        const std::string now = sheet->resultText().toStdString();
-        if (now != progress) {
-            std::printf("outcome %.1f %s\n", (clock.elapsed() - pressedAt) / 1000.0, now.c_str());
-            for (ReliefRow* r : sheet->rows())
-                std::printf("left %s\n", r->id().c_str());
-            std::fflush(stdout);
-            QApplication::exit(0);
-        }
-    });
-    poll.start(100);
-    CommandLine cl;
-    cl.showRelief = true;
-    CompositionRoot wiring(cl);
-    return runWindow(wiring, cl);
-}
-
 const int childHook = [] {
     if (std::getenv("TARVOLO_TEST_WINDOW"))
         std::_Exit(test::runTestWindow({}));
     if (std::getenv("TARVOLO_TEST_RELIEF")) {
-        static int argc = 1;
-        static char name[] = "tarvolo";
-        static char* argv[] = {name, nullptr};
         std::fflush(stdout);
-        std::_Exit(runProgram(argc, argv));
+        std::_Exit(test::runReliefDriver());
     }
     return 0;
 }();
@@ -193,40 +110,20 @@ TEST_F(ReliefX11, TheSheetClosesTheTickedWindowPolitelyAndReportsTenSecondsLater
     ::close(out);
 
     EXPECT_TRUE(ended(program_, 60)) << "the program did not finish";
-    std::ifstream in(outFile);
-    std::vector<std::string> rows, left;
-    std::string button, progress, outcome, line;
-    double after = 0;
-    while (std::getline(in, line)) {
-        if (line.rfind("row ", 0) == 0)
-            rows.push_back(line.substr(4));
-        else if (line.rfind("left ", 0) == 0)
-            left.push_back(line.substr(5));
-        else if (line.rfind("button ", 0) == 0)
-            button = line.substr(7);
-        else if (line.rfind("progress ", 0) == 0)
-            progress = line.substr(9);
-        else if (line.rfind("outcome ", 0) == 0) {
-            std::istringstream o(line.substr(8));
-            o >> after;
-            std::getline(o >> std::ws, outcome);
-        }
-    }
-    auto has = [](const std::vector<std::string>& v, const std::string& id) {
-        return std::find(v.begin(), v.end(), id) != v.end();
-    };
-    EXPECT_TRUE(has(rows, closeId_) && has(rows, keepId_));
-    EXPECT_EQ(button, "Close 1 selected");
-    EXPECT_EQ(progress, "Closing 1 app\u2026 measuring the result.");
+    const test::ReliefRun run = test::readReliefRun(outFile);
+    EXPECT_TRUE(run.listed(closeId_) && run.listed(keepId_));
+    EXPECT_EQ(run.note, ""); // X11 says which application is in use
+    EXPECT_EQ(run.button, "Close 1 selected");
+    EXPECT_EQ(run.progress, "Closing 1 app\u2026 measuring the result.");
     // The closed window went on the close request alone: it exits with status 0.
     EXPECT_TRUE(ended(close_, 5)) << "the ticked window is still open";
     EXPECT_FALSE(ended(keep_, 0)) << "the unticked window was closed";
-    EXPECT_EQ(outcome.rfind("Done. CPU went from ", 0), 0u) << outcome;
-    EXPECT_EQ(outcome.find("Still open"), std::string::npos) << outcome;
-    EXPECT_GE(after, 9.9);
-    EXPECT_LT(after, 20);
-    EXPECT_FALSE(has(left, closeId_));
-    EXPECT_TRUE(has(left, keepId_));
+    EXPECT_EQ(run.outcome.rfind("Done. CPU went from ", 0), 0u) << run.outcome;
+    EXPECT_EQ(run.outcome.find("Still open"), std::string::npos) << run.outcome;
+    EXPECT_GE(run.after, 9.9);
+    EXPECT_LT(run.after, 20);
+    EXPECT_FALSE(run.stillListed(closeId_));
+    EXPECT_TRUE(run.stillListed(keepId_));
 }
 
 } // namespace

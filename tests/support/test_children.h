@@ -165,6 +165,13 @@ public:
     }
 
     std::vector<std::string> seen; // every line read so far, for failure messages
+    std::string text() const
+    {
+        std::string out;
+        for (const auto& l : seen)
+            out += l + "\n";
+        return out;
+    }
 
 private:
     int fds_[2] = {-1, -1};

@@ -11,10 +11,13 @@ namespace tarvolo {
 
 namespace {
 
-const QString kDaemon = QStringLiteral("org.freedesktop.DBus");
-const QString kGtkActions = QStringLiteral("org.gtk.Actions");
-const QString kApplication = QStringLiteral("org.freedesktop.Application");
-const QString kQuit = QStringLiteral("quit");
+// Plain literals, not QString objects: a request may come before this file's statics exist (a
+// test's child runs the whole program from a static initialiser).
+constexpr char kDaemon[] = "org.freedesktop.DBus";
+constexpr char kDaemonPath[] = "/org/freedesktop/DBus";
+constexpr char kGtkActions[] = "org.gtk.Actions";
+constexpr char kApplication[] = "org.freedesktop.Application";
+constexpr char kQuit[] = "quit";
 constexpr int kBusMs = 5000;       // the bus daemon, or an application describing an action
 constexpr int kActivateMs = 10000; // the application itself, which may be busy
 
@@ -100,15 +103,14 @@ void QtAppBus::askToQuit(const std::string& busName, const std::set<std::int32_t
     auto ask = std::make_shared<Ask>(
         Ask{QString::fromStdString(busName), QString::fromStdString(objectPath(busName)), {}, pids, std::move(done)});
     // Asking the daemon for the owner never starts an activatable application that is not running.
-    QDBusMessage owner = QDBusMessage::createMethodCall(kDaemon, QStringLiteral("/org/freedesktop/DBus"), kDaemon,
-                                                        QStringLiteral("GetNameOwner"));
+    QDBusMessage owner = QDBusMessage::createMethodCall(kDaemon, kDaemonPath, kDaemon, QStringLiteral("GetNameOwner"));
     owner << ask->name;
     call(owner, kBusMs, [this, ask](const QDBusMessage& r) {
         if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
             return ask->done(false);
         ask->owner = r.arguments().at(0).toString();
-        QDBusMessage pid = QDBusMessage::createMethodCall(kDaemon, QStringLiteral("/org/freedesktop/DBus"), kDaemon,
-                                                          QStringLiteral("GetConnectionUnixProcessID"));
+        QDBusMessage pid =
+            QDBusMessage::createMethodCall(kDaemon, kDaemonPath, kDaemon, QStringLiteral("GetConnectionUnixProcessID"));
         pid << ask->owner;
         call(pid, kBusMs, [this, ask](const QDBusMessage& r) {
             if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty())
@@ -131,7 +133,7 @@ void QtAppBus::listActions(std::shared_ptr<Ask> ask)
         if (notThere(r))
             return activate(ask, false);
         const auto args = r.arguments();
-        if (r.type() != QDBusMessage::ReplyMessage || args.isEmpty() || !args.at(0).toStringList().contains(kQuit))
+        if (r.type() != QDBusMessage::ReplyMessage || args.isEmpty() || !args.at(0).toStringList().contains(QLatin1String(kQuit)))
             return ask->done(false);
         activate(ask, true);
     });
@@ -142,7 +144,7 @@ void QtAppBus::activate(std::shared_ptr<Ask> ask, bool gtk)
     QDBusMessage m = gtk ? QDBusMessage::createMethodCall(ask->owner, ask->path, kGtkActions, QStringLiteral("Activate"))
                          : QDBusMessage::createMethodCall(ask->owner, ask->path, kApplication,
                                                           QStringLiteral("ActivateAction"));
-    m << kQuit << QVariantList{} << QVariantMap{};
+    m << QString::fromLatin1(kQuit) << QVariantList{} << QVariantMap{};
     call(m, kActivateMs, [ask](const QDBusMessage& r) {
         // No answer in time, or gone before answering: the request was delivered, and a busy
         // application gets to it when it can. Anything else is a refusal.
