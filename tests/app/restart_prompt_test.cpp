@@ -68,7 +68,7 @@ TEST(RestartPrompt, TheWindowKeepsTickingWhileThePromptWaitsAndACancelIsTheError
     d.apps = std::make_shared<FakeRunningApps>();
     Monitor m(std::move(d));
 
-    ProcSample trustd{700, 0, 60, 2048, "/usr/libexec/trustd", 4000, true};
+    ProcSample trustd{700, 0, 60, 2048, "/usr/libexec/trustd", 4000, true, 5000}; // listed after it started
     AppGroup group = AppGroup::build({trustd}, 4242).front();
     int ticks = 0;
     QObject::connect(&m, &Monitor::sampled, [&] { ++ticks; });

@@ -6,6 +6,7 @@
 #include "platform/system_root.h"
 
 #include "support/fixture_tree.h"
+#include "support/run_program.h"
 #include "support/test_children.h"
 #include "support/wayland_session.h"
 #include "support/x11_session.h"
@@ -74,7 +75,7 @@ const int stillHook = [] {
     return 0;
 }();
 
-const std::string program = TARVOLO_BINARY_DIR "/src/app/tarvolo";
+const std::string program = test::programPath();
 
 // Whether the program's last word on its display was "paused" (nothing said: it is not).
 bool pausedNow(const test::ChildLines& err)
