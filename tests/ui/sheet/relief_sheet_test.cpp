@@ -1,10 +1,15 @@
 #include "ui/sheet/relief_row.h"
 #include "ui/sheet/relief_sheet.h"
 
+#include "ui/controls/symbol_view.h"
+#include "ui/controls/tone_label.h"
+
+#include "ui/full_window_rig.h"
 #include "ui/monitor_rig.h"
 #include "support/fixture_tree.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -227,6 +232,43 @@ TEST_F(SheetTest, AnEarlierOutcomeIsShownAndFreezesTheList)
     const int filled = s.rebuilds();
     rig.snapshot();
     EXPECT_EQ(s.rebuilds(), filled);
+}
+
+// The outcome's symbol stands on the first line of its text, at the design's text size and at
+// 1.5x, in progress and done, however many lines the text takes.
+TEST_F(SheetTest, TheOutcomeSymbolLinesUpWithTheFirstLineOfItsText)
+{
+    auto middles = [](ReliefSheet& sheet) {
+        sheet.show();
+        QApplication::processEvents();
+        IconLabel* outcome = nullptr;
+        for (IconLabel* l : sheet.findChildren<IconLabel*>())
+            if (l->label()->text() == sheet.resultText())
+                outcome = l;
+        EXPECT_NE(outcome, nullptr);
+        if (!outcome || !outcome->icon()->isVisible())
+            return std::pair<double, double>{-1, 0};
+        const QLabel* text = outcome->label();
+        const QFontMetricsF fm(text->font());
+        const double textMiddle =
+            text->mapTo(&sheet, text->contentsRect().topLeft()).y() + fm.ascent() - fm.capHeight() / 2;
+        return std::pair<double, double>{outcome->icon()->mapTo(&sheet, QPoint(0, 0)).y() + outcome->icon()->middle(),
+                                         textMiddle};
+    };
+    auto s = open();
+    QTest::keyClick(s.get(), Qt::Key_Return);
+    ASSERT_FALSE(s->resultDone());
+    auto [icon, text] = middles(*s);
+    EXPECT_NEAR(icon, text, 1.0) << "in progress";
+    rig.work->runDelayed(10);
+    s.reset();
+    for (double factor : {1.0, 1.5}) {
+        test::TextSize size(factor);
+        ReliefSheet done(rig.m(), &parent);
+        ASSERT_TRUE(done.resultDone());
+        auto [icon, text] = middles(done);
+        EXPECT_NEAR(icon, text, 1.0) << factor << "x";
+    }
 }
 
 TEST_F(SheetTest, ARowShowsTheApplicationsIconElseTheGear)
