@@ -37,6 +37,7 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
+    bar_->setAccessibleName(QStringLiteral("Memory used"));
     bar_->setFixedHeight(Theme::px(8));
     content()->addWidget(bar_);
     load_ = new ToneLabel(QString(), Theme::Style::primary, this);

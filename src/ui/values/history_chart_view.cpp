@@ -66,7 +66,8 @@ void HistoryChartView::setHistories(const std::vector<double>& total, const std:
 QString HistoryChartView::spokenName() const
 {
     std::vector<std::pair<std::string, double>> latest;
-    for (int i = 0; i < 3; ++i)
+    // The lines drawn, no more: a reader hears what the legend lists.
+    for (int i = 0; i < seriesCount_; ++i)
         if (const QPolygonF& s = series_[static_cast<std::size_t>(i)]; !s.isEmpty())
             latest.emplace_back(seriesName(i).toStdString(), s.last().y() / 100);
     return qs(SpokenText::chart(HistoryChart::title(interval_), latest));

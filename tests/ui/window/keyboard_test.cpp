@@ -29,6 +29,7 @@ QString roleName(QAccessible::Role r)
     case QAccessible::StaticText: return QStringLiteral("text");
     case QAccessible::Chart: return QStringLiteral("chart");
     case QAccessible::Grouping: return QStringLiteral("group");
+    case QAccessible::ProgressBar: return QStringLiteral("progress bar");
     default: return QStringLiteral("role %1").arg(static_cast<int>(r));
     }
 }
@@ -146,7 +147,8 @@ TEST(Keyboard, EveryPaintedValueIsReadWithItsValue)
                               "text: Thermals: Normal", "text: CPU single-core 1285 of 2000",
                               "text: CPU multi-core 9805 of 12000",
                               "chart: Last 4 minutes, latest: Total 43 %, Performance cores 43 %, Efficiency cores 43 %",
-                              "group: Why is my CPU busy?", "group: Low usage vs max usage on this Test CPU"})
+                              "group: Why is my CPU busy?", "group: Low usage vs max usage on this Test CPU",
+                              "progress bar: Memory used"})
         EXPECT_TRUE(has(QString::fromUtf8(exact))) << exact;
     for (const char* pattern : {"text: GPU .* 65 of 4000", "text: System health \\d+ of 100, \\w+",
                                 "text: Time spent at each level: Idle \\d+ %, Light \\d+ %, Moderate \\d+ %, "

@@ -101,12 +101,14 @@ TEST(Window, WithoutClustersOneColumnAndTheTotalAlone)
         QString effCaption, perfCaption, firstLabel;
         NamedColor tint;
         int series;
+        QString chartRead; // the end of what a screen reader hears for the chart
     };
     const Case cases[] = {
         {Platform::desktopLinux, QString(), QStringLiteral("All cores are of one kind"), QStringLiteral("1"),
-         NamedColor::blue, 1},
+         NamedColor::blue, 1, QStringLiteral("latest: Total 50 %")},
         {Platform::macOS, QStringLiteral("Efficiency (E) \u2014 slow, sips power"),
-         QStringLiteral("Performance (P) \u2014 fast, power hungry"), QStringLiteral("P1"), NamedColor::pink, 3},
+         QStringLiteral("Performance (P) \u2014 fast, power hungry"), QStringLiteral("P1"), NamedColor::pink, 3,
+         QStringLiteral("latest: Total 50 %, Performance cores 50 %, Efficiency cores 0 %")},
     };
     for (const Case& c : cases) {
         PlatformProfile::Scoped profile(c.platform);
@@ -120,6 +122,8 @@ TEST(Window, WithoutClustersOneColumnAndTheTotalAlone)
         EXPECT_EQ(cores->perfBars()[0]->label(), c.firstLabel);
         EXPECT_EQ(cores->perfBars()[0]->tint(), c.tint);
         EXPECT_EQ(r.window->history()->chart()->seriesCount(), c.series);
+        const QString read = r.window->history()->chart()->spokenName();
+        EXPECT_TRUE(read.endsWith(c.chartRead)) << read.toStdString();
     }
     // With both clusters the Linux window keeps both columns and all three lines.
     WindowRig hybrid(4, 4);
