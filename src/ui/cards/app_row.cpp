@@ -216,6 +216,14 @@ QWidget* AppRow::actionRow()
     return actions_;
 }
 
+void AppRow::setOpen(bool open)
+{
+    View view = view_;
+    view.open = open;
+    const AppGroup group = group_;
+    setGroup(group, view);
+}
+
 void AppRow::setGroup(const AppGroup& group, const View& view)
 {
     const bool toggled = view.open != view_.open;

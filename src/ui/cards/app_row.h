@@ -61,6 +61,8 @@ public:
     const AppGroup& group() const { return group_; }
     const std::string& key() const { return group_.key; }
     bool isOpen() const { return view_.open; }
+    // Opens or closes the row with the figures it shows.
+    void setOpen(bool open);
 
     // What the row shows, for tests and accessibility.
     QString spokenSummary() const;

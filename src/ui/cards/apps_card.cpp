@@ -91,11 +91,13 @@ void AppsCard::relist(bool reorder)
 {
     const MonitorState& s = m_.state();
     // Held, the rows shown stay in their places so that a click lands on the row it was aimed
-    // at; their figures still follow the snapshots, and a row whose group is gone keeps its
-    // last ones until the list catches up.
+    // at; their figures still follow the snapshots. Under the pointer a row whose group is gone
+    // keeps its place and last figures until the list catches up; held only by an open row, gone
+    // rows leave and newcomers join at the end, so a new cause still shows while one is read.
     std::vector<std::pair<AppRow*, const AppGroup*>> shown;
+    const std::vector<std::size_t> listed = AppRowText::listed(s.groups, showAll_);
     if (reorder) {
-        for (std::size_t i : AppRowText::listed(s.groups, showAll_))
+        for (std::size_t i : listed)
             shown.emplace_back(nullptr, &s.groups[i]);
     } else {
         std::map<std::string_view, const AppGroup*> byKey;
@@ -103,8 +105,16 @@ void AppsCard::relist(bool reorder)
             byKey.emplace(g.key, &g);
         for (AppRow* row : order_) {
             auto it = byKey.find(row->key());
-            shown.emplace_back(row, it == byKey.end() ? nullptr : it->second);
+            if (it != byKey.end()) {
+                shown.emplace_back(row, it->second);
+                byKey.erase(it);
+            } else if (hovered_) {
+                shown.emplace_back(row, nullptr);
+            }
         }
+        for (std::size_t i : listed)
+            if (!hovered_ && shown.size() < listed.size() && byKey.count(s.groups[i].key))
+                shown.emplace_back(nullptr, &s.groups[i]);
     }
     std::map<std::string, AppRow*> kept;
     std::vector<AppRow*> next;
@@ -121,8 +131,11 @@ void AppsCard::relist(bool reorder)
         }
         kept[key] = row;
         next.push_back(row);
-        if (!group)
+        if (!group) {
+            if (row->isOpen() != (expanded_.count(key) > 0))
+                row->setOpen(!row->isOpen()); // a gone row still opens and closes when clicked
             continue;
+        }
         const AppGroup& g = *group;
         AppRow::View view;
         view.open = expanded_.count(g.key) > 0;

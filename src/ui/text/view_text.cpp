@@ -1,6 +1,7 @@
 #include "ui/text/view_text.h"
 
 #include "processes/cluster_wording.h"
+#include "processes/platform_profile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,9 +58,14 @@ std::string headerLine(const MachineInfo& m, int pCount, int eCount)
     if (pCount <= 0 && eCount <= 0)
         pCount = std::max(0, m.processors);
     double gb = m.memBytes > 0 && std::isfinite(m.memBytes) ? std::floor(m.memBytes / kGiB) : 0;
-    return m.chip + " \u00b7 " +
-           fillIn(clusterWording(ClusterWording::coreCount, eCount), std::to_string(pCount), std::to_string(eCount)) +
-           " \u00b7 " + std::to_string(static_cast<long long>(gb)) + " GB \u00b7 " + m.model;
+    std::string line = m.chip + " \u00b7 " +
+                       fillIn(clusterWording(ClusterWording::coreCount, eCount), std::to_string(pCount),
+                              std::to_string(eCount)) +
+                       " \u00b7 " + std::to_string(static_cast<long long>(gb)) + " GB";
+    // Many Linux machines (VMs, self-built PCs) name no model: the line ends at the memory then.
+    if (m.model != "?" || PlatformProfile::current().platform() != Platform::desktopLinux)
+        line += " \u00b7 " + m.model;
+    return line;
 }
 
 std::string memoryText(std::pair<double, double> mem)

@@ -244,17 +244,26 @@ TEST(AppsCard, TheOrderHoldsUnderThePointerAndWhileARowIsOpen)
     EXPECT_TRUE(r.apps().held());
     EXPECT_EQ(r.shownKeys(), before);
     EXPECT_EQ(r.row("beta")->shareText(), "70.0%");
-    // A group that is gone keeps its place and its last figures meanwhile.
+    // A group that is gone keeps its place and its last figures meanwhile, and still opens.
     r.publish({r.proc("/usr/bin/beta", 70)});
     EXPECT_EQ(r.shownKeys(), before);
     EXPECT_EQ(r.row("alpha")->shareText(), "30.0%");
+    r.open("alpha");
+    EXPECT_TRUE(r.row("alpha")->isOpen());
+    r.open("alpha");
+    EXPECT_FALSE(r.row("alpha")->isOpen());
     pointer(false);
     EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta"}));
 
     r.publish({r.proc("/usr/bin/alpha", 60), r.proc("/usr/bin/beta", 40)});
     r.open("beta");
+    // Held by the open row alone: the rows keep their places, a newcomer joins at the end...
     r.publish({r.proc("/usr/bin/alpha", 10), r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
-    EXPECT_EQ(r.shownKeys(), before);
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
+    // ...and a group that ended leaves instead of showing its last figures for as long as one reads.
+    r.publish({r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta", "gamma"}));
+    r.publish({r.proc("/usr/bin/alpha", 10), r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
     // "Show more" asks for a new list.
     QTest::mouseClick(r.apps().moreButton(), Qt::LeftButton);
     EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"gamma", "beta", "alpha"}));

@@ -52,7 +52,7 @@ struct Row {
     const char* what;
     std::function<std::string(const Machine&)> text;
     std::string oneKind, hybrid, original;
-    std::optional<std::string> originalOneKind; // when the original differs without clusters
+    std::optional<std::string> originalOneKind = std::nullopt; // when the original differs without clusters
 };
 
 std::vector<Row> rows()

@@ -1,4 +1,5 @@
 #include "ui/text/view_text.h"
+#include "processes/platform_profile.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,9 @@ TEST(ViewText, HeaderLineNamesTheClustersAndTruncatesMemory)
               "Intel Core i7-1260P \u00b7 4 performance + 8 efficiency cores \u00b7 15 GB \u00b7 XPS 13 9320");
     // Without a cluster split every processor counts, never "0 performance".
     MachineInfo plain{"AMD EPYC", "?", 0, 8};
-    EXPECT_EQ(headerLine(plain, 0, 0), "AMD EPYC \u00b7 8 cores \u00b7 0 GB \u00b7 ?");
+    EXPECT_EQ(headerLine(plain, 0, 0), "AMD EPYC \u00b7 8 cores \u00b7 0 GB"); // no model named: none shown
+    PlatformProfile::Scoped original(Platform::macOS);
+    EXPECT_EQ(headerLine(plain, 0, 0), "AMD EPYC \u00b7 8 performance + 0 efficiency cores \u00b7 0 GB \u00b7 ?");
 }
 
 TEST(ViewText, MemoryRowBarAndTint)
