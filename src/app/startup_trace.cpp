@@ -7,19 +7,31 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace tarvolo {
 
 namespace {
-// Milliseconds since this process started: its start time in the stat file is in clock ticks
-// after boot, the same origin as CLOCK_BOOTTIME.
+// Milliseconds since this process started: from the launch time the caller passed (seconds since
+// the epoch, taken just before the launch), else from the start time in the stat file, which
+// counts whole clock ticks after boot (the same origin as CLOCK_BOOTTIME).
 double msSinceStart()
 {
+    const char* env = std::getenv("TARVOLO_TRACE_STARTUP");
+    const std::string_view given = env ? env : "";
+    double launched = 0;
+    std::from_chars(given.data(), given.data() + given.size(), launched); // any locale
+    if (launched > 1e9) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return (static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - launched) * 1000;
+    }
     auto text = readText(SystemRoot{}.proc("self/stat"));
     if (!text)
         return -1;

@@ -5,7 +5,8 @@ class QWidget;
 namespace tarvolo {
 
 // With TARVOLO_TRACE_STARTUP set in the environment, prints to standard error how long after
-// the process started the window's first frame was painted ("first frame: 87 ms").
+// the process started the window's first frame was painted ("first frame: 87 ms"). A value of
+// seconds since the epoch (with a fraction) is the launch time to count from instead.
 // Used by the overhead harness; does nothing otherwise.
 void traceFirstFrame(QWidget& window);
 
