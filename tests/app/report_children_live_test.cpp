@@ -51,12 +51,15 @@ std::string runProgram(std::vector<std::string> args)
 
 TEST(Report, ShortLivedChildrenCountInTheirGroup)
 {
+    const std::string program = TARVOLO_BINARY_DIR "/src/app/tarvolo";
+    if (!std::filesystem::exists(program))
+        GTEST_SKIP() << "built without the program";
     const std::string me = std::filesystem::read_symlink(SystemRoot{}.proc("self/exe")).filename().string();
     test::BusyChildren a, b;
     a.start();
     b.start();
     const double t0 = test::steadySeconds();
-    const std::string out = runProgram({TARVOLO_BINARY_DIR "/src/app/tarvolo", "--report", "--json", "--interval", "3"});
+    const std::string out = runProgram({program, "--report", "--json", "--interval", "3"});
     const double t1 = test::steadySeconds();
     a.stop();
     b.stop();
