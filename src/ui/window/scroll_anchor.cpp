@@ -57,7 +57,8 @@ void ScrollAnchor::remember(QWidget* under)
 
 void ScrollAnchor::correct()
 {
-    if (!drawn_ || !anchor_ || correcting_)
+    // At the very top the page stays there, header in view, whatever the pointer rests on.
+    if (!drawn_ || !anchor_ || correcting_ || scrolled_ == 0)
         return;
     QScrollBar* bar = area_->verticalScrollBar();
     const int want = scrolled_ + top(anchor_) - anchorTop_;

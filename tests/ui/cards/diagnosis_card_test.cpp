@@ -182,10 +182,17 @@ TEST(DiagnosisCard, AFindingComingAndGoingDoesNotMoveTheListBelow)
     r.window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(r.window.get()));
     QApplication::processEvents();
+    AppRow* row = r.apps().rows().front();
+    // At the top of the page the page stays there, even with the pointer resting on the list.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(r.apps().parentWidget(), &enter);
+    load(40, 3e9);
+    EXPECT_EQ(r.window->scrollValue(), 0);
+    load(1, 0);
+
     r.window->scrollTo("apps");
     QApplication::processEvents();
     ASSERT_GT(r.window->scrollValue(), 0);
-    AppRow* row = r.apps().rows().front();
     auto onScreen = [&] { return row->mapTo(r.window.get(), QPoint(0, 0)).y(); };
     const int before = onScreen();
     const int calm = r.diagnosis().height();
