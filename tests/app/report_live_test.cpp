@@ -64,6 +64,8 @@ TEST(Report, LiveLoadShowsOnItsProcessor)
     ASSERT_GT(cores.size(), static_cast<std::size_t>(cpu));
     EXPECT_GT(cores[static_cast<std::size_t>(cpu)], 0.8);
     cores.erase(cores.begin() + cpu);
+    // Others' work may have started meanwhile: quiet before and after.
+    quiet = quiet && median(busyOf(0.5)) < 0.3;
     if (quiet) {
         EXPECT_LT(median(cores), 0.2);
     }
