@@ -61,6 +61,7 @@ struct Reading {
     // Every app group, busiest first (the text report prints the busiest few).
     struct App {
         std::string key;
+        std::string title, why; // what the window says the group is
         Kind kind = Kind::other;
         std::size_t processes = 0;
         double cpu = 0, memKB = 0;
@@ -127,7 +128,9 @@ void diagnose(Reading& r, std::vector<AppGroup> groups, RunningApps* apps)
     const auto stuck = stuckServices(s, now);
     for (const AppGroup& g : s.groups) {
         bool isStuck = std::any_of(stuck.begin(), stuck.end(), [&](const AppGroup& x) { return x.key == g.key; });
-        r.apps.push_back({g.key, g.info().kind, g.pids.size(), g.cpu, g.memKB, s.hotSince.count(g.key) > 0, isStuck});
+        const Known info = g.info();
+        r.apps.push_back({g.key, info.title, info.why, info.kind, g.pids.size(), g.cpu, g.memKB,
+                          s.hotSince.count(g.key) > 0, isStuck});
     }
 
     r.headline = headline(s);
@@ -213,7 +216,17 @@ std::string pressureLine(const Pressure& p)
     return out + " of the last 10 s waiting";
 }
 
-// One line per group: key, kind, processes, CPU (percent of one core), memory, busy/stuck.
+// Names and explanations come from outside: each stays on its own line.
+std::string flat(std::string s)
+{
+    for (char& c : s)
+        if (c == '\n' || c == '\t' || c == '\r')
+            c = ' ';
+    return s;
+}
+
+// One line per group: key, kind, processes, CPU (percent of one core), memory, busy/stuck; then
+// what it is, as the window explains it.
 void printApps(const Reading& r, std::ostream& out)
 {
     out << "Top apps:\n";
@@ -221,10 +234,7 @@ void printApps(const Reading& r, std::ostream& out)
         out << "  no processes could be read\n";
     for (std::size_t i = 0; i < std::min(r.apps.size(), kTopApps); ++i) {
         const auto& a = r.apps[i];
-        std::string key = a.key.size() > 28 ? a.key.substr(0, 27) + "\u2026" : a.key;
-        for (char& c : key)
-            if (c == '\n' || c == '\t')
-                c = ' ';
+        const std::string key = flat(a.key.size() > 28 ? a.key.substr(0, 27) + "\u2026" : a.key);
         char line[160];
         std::snprintf(line, sizeof line, "  %-28s %-18s %4zu procs %7.1f%% %8.0f MB", key.c_str(),
                       std::string(label(a.kind)).c_str(), a.processes, a.cpu, a.memKB / 1024);
@@ -233,7 +243,7 @@ void printApps(const Reading& r, std::ostream& out)
             out << "  stuck";
         else if (a.busy)
             out << "  busy";
-        out << "\n";
+        out << "\n      " << flat(a.why) << "\n";
     }
 }
 
@@ -290,6 +300,8 @@ void printJson(const Reading& r, std::ostream& out)
     QJsonArray apps;
     for (const auto& a : r.apps)
         apps.append(QJsonObject{{"key", qs(a.key)},
+                                {"title", qs(a.title)},
+                                {"why", qs(a.why)},
                                 {"kind", qs(raw(a.kind))},
                                 {"kindLabel", qs(label(a.kind))},
                                 {"processes", static_cast<qint64>(a.processes)},

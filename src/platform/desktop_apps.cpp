@@ -30,6 +30,9 @@ std::optional<DesktopApp> DesktopApp::fromEntry(const DesktopEntry& e, std::stri
     if (a.name.empty())
         a.name = a.id;
     a.icon = e.value("Icon").value_or("");
+    a.comment = e.localized("Comment", locale).value_or("");
+    if (a.comment.empty())
+        a.comment = e.localized("GenericName", locale).value_or("");
     a.program = execProgram(e.value("Exec").value_or(""));
     a.tryExec = e.value("TryExec").value_or("");
     a.wmClass = e.value("StartupWMClass").value_or("");

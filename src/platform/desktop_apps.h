@@ -21,6 +21,7 @@ struct DesktopApp {
     std::string path;    // the desktop file
     std::string name;    // Name in the user's locale; the id when the entry has none
     std::string icon;    // Icon: a theme icon name or an absolute file
+    std::string comment; // Comment in the user's locale, else GenericName; empty when neither
     std::string program; // what Exec starts (path or bare name as written)
     std::string tryExec;
     std::string wmClass; // StartupWMClass

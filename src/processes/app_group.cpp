@@ -9,7 +9,7 @@
 
 namespace tarvolo {
 
-Known AppGroup::info() const { return Known::lookup(key, appPath ? *appPath : firstPath); }
+Known AppGroup::info() const { return Known::lookup(key, appPath ? *appPath : firstPath, about); }
 
 std::vector<std::string> AppGroup::restartNames() const
 {
@@ -46,11 +46,10 @@ std::pair<std::string, std::optional<std::string>> AppGroup::keyFor(std::string_
 }
 
 std::pair<std::string, std::optional<std::string>> AppGroup::keyFor(const ProcSample& s,
-                                                                    const AppIdentityLookup& identify)
+                                                                    const std::optional<AppIdentity>& id)
 {
-    if (identify)
-        if (auto id = identify(s); id && !id->name.empty())
-            return {id->name, id->path.empty() ? std::nullopt : std::optional<std::string>(id->path)};
+    if (id && !id->name.empty())
+        return {id->name, id->path.empty() ? std::nullopt : std::optional<std::string>(id->path)};
     return keyFor(s.path);
 }
 
@@ -96,7 +95,8 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
     std::vector<std::map<std::string, double>> perName;
     std::vector<std::vector<ScopePart>> scopes;
     for (const ProcSample& s : samples) {
-        auto [key, app] = keyFor(s, identify);
+        std::optional<AppIdentity> id = identify ? identify(s) : std::nullopt;
+        auto [key, app] = keyFor(s, id);
         auto [it, fresh] = index.try_emplace(key, groups.size());
         if (fresh) {
             AppGroup g;
@@ -109,6 +109,8 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
             scopes.emplace_back();
         }
         AppGroup& g = groups[it->second];
+        if (g.about.empty() && id && !id->about.empty())
+            g.about = std::move(id->about);
         std::string name = s.name();
         // A non-finite share would break the ordering below; sources never produce one.
         const double cpu = std::isfinite(s.cpu) ? s.cpu : 0;

@@ -17,8 +17,10 @@ namespace tarvolo {
 struct AppIdentity {
     std::string name; // display name: the group key
     std::string path; // the application's desktop file: the group's appPath
+    Description about; // what the system says the process is, also when `name` is empty
 };
-// Answers for one process; nothing for processes that belong to no desktop application.
+// Answers for one process: nothing, or an empty name, for processes that belong to no desktop
+// application (they are grouped by executable; `about` may still tell what they are).
 using AppIdentityLookup = std::function<std::optional<AppIdentity>(const ProcSample&)>;
 
 // Processes folded into one application (by bundle) or one stand-alone executable name.
@@ -33,6 +35,7 @@ struct AppGroup {
     std::vector<std::pair<std::string, double>> children; // up to four names, busiest first
     std::string firstPath;              // path of the first member
     std::vector<ProcRef> members;       // every member again, with what acting on it needs
+    Description about;                  // the first that the system gave for a member
 
     const std::string& id() const { return key; }
     Known info() const;
@@ -44,9 +47,9 @@ struct AppGroup {
 
     // (key, application path) of one process path.
     static std::pair<std::string, std::optional<std::string>> keyFor(std::string_view path);
-    // The application's name and desktop file when `identify` knows the process, else keyFor(path).
+    // The application's name and desktop file when `id` names one, else keyFor(path).
     static std::pair<std::string, std::optional<std::string>> keyFor(const ProcSample& s,
-                                                                     const AppIdentityLookup& identify);
+                                                                     const std::optional<AppIdentity>& id);
     // Folds a snapshot into groups, busiest first; `myUid` is the real uid of this program.
     // Equal CPU: groups by key, children by name, both ascending, so the order is reproducible.
     static std::vector<AppGroup> build(const std::vector<ProcSample>& samples, std::uint32_t myUid,

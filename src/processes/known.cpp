@@ -27,7 +27,44 @@ bool linuxBuiltIn(std::string_view p)
            startsWith(p, "/lib64/");
 }
 
-Known fallback(std::string_view name, std::string_view path)
+constexpr std::string_view appWhyTail =
+    "It's using CPU because it's doing work, whether that's visible to you or in the background.";
+constexpr std::string_view systemWhyTail = "Short bursts are normal housekeeping.";
+
+// "Network Time Synchronization (the system service systemd-timesyncd.service). Short bursts are
+// normal housekeeping.": the system's own words first, then what the generic answer adds.
+std::string describedWhy(const Description& about, Kind kind)
+{
+    std::string text = about.text;
+    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    switch (about.source) {
+    case Description::Source::systemService: text += " (the system service " + about.unit + ")"; break;
+    case Description::Source::userService: text += " (a service of your session, " + about.unit + ")"; break;
+    case Description::Source::otherUserService:
+        text += " (a service of another user's session, " + about.unit + ")";
+        break;
+    case Description::Source::desktopEntry:
+    case Description::Source::none: break;
+    }
+    if (text.back() != '?' && text.back() != '!')
+        text += '.';
+    if (kind == Kind::yourApp)
+        text += " " + std::string(appWhyTail);
+    else if (kind == Kind::macOS)
+        text += " " + std::string(systemWhyTail);
+    return text;
+}
+
+// Third-party software that runs as a service is not in the startup applications.
+std::string serviceFix(const Description& about)
+{
+    const bool user = about.source == Description::Source::userService;
+    return "If you don't recognise it or need it, remove the software that installed it, or turn the service off: " +
+           std::string(user ? "systemctl --user disable --now " : "sudo systemctl disable --now ") + about.unit;
+}
+
+Known fallback(std::string_view name, std::string_view path, const Description& about)
 {
     const std::string p = lowerText(path);
     Known k;
@@ -42,8 +79,7 @@ Known fallback(std::string_view name, std::string_view path)
         k.kind = installedApp ? Kind::yourApp : builtIn ? Kind::macOS : Kind::other;
     }
     if (k.kind == Kind::yourApp) {
-        k.why = "An app you installed. It's using CPU because it's doing work, whether that's visible to you or "
-                "in the background.";
+        k.why = "An app you installed. " + std::string(appWhyTail);
         // The catalogue knows no machine: the Linux sentence holds with or without efficiency cores.
         k.fix = std::string(clusterWording(ClusterWording::appFallbackFix, 0));
     } else if (k.kind == Kind::macOS) {
@@ -53,6 +89,12 @@ Known fallback(std::string_view name, std::string_view path)
         k.why = "A background process from third-party software (an updater, helper or agent).";
         k.fix = std::string(wording(Wording::fallbackOtherFix));
     }
+    if (about.empty())
+        return k;
+    k.why = describedWhy(about, k.kind);
+    if (k.kind == Kind::other && (about.source == Description::Source::systemService ||
+                                  about.source == Description::Source::userService))
+        k.fix = serviceFix(about);
     return k;
 }
 
@@ -71,7 +113,7 @@ const std::vector<Known>& Known::table()
     return PlatformProfile::current().platform() == Platform::macOS ? original : onLinux;
 }
 
-Known Known::lookup(std::string_view name, std::string_view path)
+Known Known::lookup(std::string_view name, std::string_view path, const Description& about)
 {
     const std::string n = lowerText(name);
     for (const Known& k : table()) {
@@ -82,7 +124,7 @@ Known Known::lookup(std::string_view name, std::string_view path)
             if (has(n, part))
                 return k;
     }
-    return fallback(name, path);
+    return fallback(name, path, about);
 }
 
 } // namespace tarvolo

@@ -1,4 +1,5 @@
 #pragma once
+#include "processes/description.h"
 #include "processes/kind.h"
 #include "processes/platform_profile.h"
 
@@ -23,8 +24,9 @@ struct Known {
     static const std::vector<Known>& table();
 
     // The first entry whose exact name or fragment matches `name` (any case); otherwise an
-    // answer chosen from where `path` lives, titled with `name` as passed.
-    static Known lookup(std::string_view name, std::string_view path);
+    // answer chosen from where `path` lives, titled with `name` as passed, that tells what the
+    // system says of it (`about`) where it says anything.
+    static Known lookup(std::string_view name, std::string_view path, const Description& about = {});
 };
 
 // The catalogue lists that make up Known::table() on a platform, in look-up order (known_lists.cpp).

@@ -233,6 +233,13 @@ TEST(RunningAppsSession, GroupsOneApplicationPerEntryWithItsIcon)
     // A desktop application is an installed application.
     EXPECT_EQ(fx.info().kind, Kind::yourApp);
     EXPECT_EQ(byKey["Calculator"]->info().kind, Kind::yourApp);
+    // What the desktop entries say of them: the Comment, else the GenericName, also of an agent.
+    for (auto [key, about] : {std::pair{"Terminal", "Use the command line"}, {"nm-applet", "Network applet"},
+                              {"python3", ""}, {"Linux kernel", ""}}) {
+        EXPECT_EQ(byKey[key]->about.text, about) << key;
+        EXPECT_EQ(byKey[key]->about.source,
+                  *about ? Description::Source::desktopEntry : Description::Source::none) << key;
+    }
     EXPECT_EQ(DesktopCatalog::iconNameOf(session + "/usr/bin/not-a-desktop-file"), "");
     EXPECT_EQ(DesktopCatalog::iconNameOf(session + "/usr/share/applications/missing.desktop"), "");
 }

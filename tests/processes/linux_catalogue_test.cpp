@@ -157,3 +157,73 @@ TEST(LinuxCatalogue, FallbackByWhereItLives)
 
 } // namespace
 } // namespace tarvolo
+
+namespace tarvolo {
+namespace {
+
+// What the system says of a program the catalogue does not know comes before the generic answer;
+// the catalogue's own entries stay first.
+TEST(LinuxCatalogue, AnUnknownProgramIsExplainedByWhatTheSystemSaysOfIt)
+{
+    using S = Description::Source;
+    struct Case {
+        const char* name;
+        const char* path;
+        Description about;
+        Kind kind;
+        const char* why;
+        const char* fixHas;
+    };
+    const Case cases[] = {
+        {"fancyd", "/usr/sbin/fancyd", {S::systemService, "Fancy Daemon.", "fancy.service"}, Kind::macOS,
+         "Fancy Daemon (the system service fancy.service). Short bursts are normal housekeeping.", "leave it alone"},
+        {"chimed", "/usr/bin/chimed", {S::userService, "Chime sound server", "chime.service"}, Kind::macOS,
+         "Chime sound server (a service of your session, chime.service). Short bursts are normal housekeeping.",
+         "reboot"},
+        {"Frob Editor", "/usr/share/applications/frob.desktop", {S::desktopEntry, "Edit frobs", ""}, Kind::yourApp,
+         "Edit frobs. It's using CPU because it's doing work, whether that's visible to you or in the background.",
+         "Slow down"},
+        {"Quiz", "/opt/quiz/quiz.desktop", {S::desktopEntry, "Who wins?", ""}, Kind::yourApp,
+         "Who wins? It's using CPU because it's doing work, whether that's visible to you or in the background.",
+         "Slow down"},
+        // Third-party software run as a service is turned off as a service, not in the startup apps.
+        {"vendord", "/srv/vendor/vendord", {S::systemService, "Vendor update agent", "vendor.service"}, Kind::other,
+         "Vendor update agent (the system service vendor.service).", "sudo systemctl disable --now vendor.service"},
+        {"agentd", "/home/ann/bin/agentd", {S::userService, "Agent", "agent.service"}, Kind::other,
+         "Agent (a service of your session, agent.service).", "systemctl --user disable --now agent.service"},
+        {"agentd", "/home/bob/bin/agentd", {S::otherUserService, "Agent", "agent.service"}, Kind::other,
+         "Agent (a service of another user's session, agent.service).", "~/.config/autostart"},
+        {"helper", "/home/ann/bin/helper", {S::desktopEntry, "Tray helper", ""}, Kind::other, "Tray helper.",
+         "~/.config/autostart"},
+        // Nothing said: the generic answer.
+        {"ghostd", "/usr/sbin/ghostd", {S::systemService, "", "ghost.service"}, Kind::macOS,
+         "A built-in Linux background process. Short bursts are normal housekeeping.", "reboot"},
+    };
+    for (const Case& c : cases) {
+        const Known k = Known::lookup(c.name, c.path, c.about);
+        EXPECT_EQ(k.title, c.name);
+        EXPECT_EQ(k.kind, c.kind) << c.name;
+        EXPECT_EQ(k.why, c.why) << c.name;
+        EXPECT_NE(k.fix.find(c.fixHas), std::string::npos) << c.name << ": " << k.fix;
+    }
+    // A catalogue entry is never replaced by the system's words.
+    const Known trustd = Known::lookup("trustd", "/usr/libexec/trustd", {S::systemService, "Certificates", "c.service"});
+    EXPECT_EQ(trustd.why, Known::lookup("trustd", "").why);
+
+    // A group carries the first description one of its members had.
+    ProcSample a, b;
+    a.pid = 10, a.path = "/usr/sbin/fancyd";
+    b.pid = 11, b.path = "/usr/sbin/fancyd";
+    auto identify = [](const ProcSample& s) -> std::optional<AppIdentity> {
+        if (s.pid == 10)
+            return std::nullopt;
+        return AppIdentity{{}, {}, {S::systemService, "Fancy Daemon", "fancy.service"}};
+    };
+    auto groups = AppGroup::build({a, b}, 0, identify);
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].key, "fancyd");
+    EXPECT_EQ(groups[0].info().why, cases[0].why);
+}
+
+} // namespace
+} // namespace tarvolo

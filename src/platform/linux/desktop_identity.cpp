@@ -12,7 +12,13 @@ constexpr std::size_t sweepFrom = 1024;
 } // namespace
 
 DesktopIdentity::DesktopIdentity(std::shared_ptr<DesktopCatalog> catalog, SystemRoot root, std::uint32_t uid)
-    : catalog_(std::move(catalog)), root_(std::move(root)), uid_(uid)
+    : DesktopIdentity(std::move(catalog), root, uid, UnitFolders::standard(root))
+{
+}
+
+DesktopIdentity::DesktopIdentity(std::shared_ptr<DesktopCatalog> catalog, SystemRoot root, std::uint32_t uid,
+                                 UnitFolders units)
+    : catalog_(std::move(catalog)), root_(std::move(root)), uid_(uid), services_(std::move(units), uid)
 {
 }
 
@@ -24,6 +30,7 @@ std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
     std::lock_guard lock(mu_);
     if (apps != seen_) {
         cache_.clear();
+        services_.clear(); // something was installed or removed: read the unit files again
         seen_ = apps;
     }
     sweep();
@@ -41,12 +48,20 @@ std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
     const bool kernelThread = s.facts ? f.kernelThread : isKernelThread(s.pid);
     std::optional<AppIdentity> out;
     if (f.exe.empty() && kernelThread) {
-        out = AppIdentity{std::string(wording(Wording::kernelGroupKey)), {}};
+        out = AppIdentity{std::string(wording(Wording::kernelGroupKey)), {}, {}};
     } else {
         if (f.exe.empty())
             f.exe = s.path;
-        if (auto m = apps->identify(f); m && m->app->policy() == ActivationPolicy::regular)
-            out = AppIdentity{m->app->name, m->app->path};
+        const auto m = apps->identify(f);
+        Description about;
+        if (m && !m->app->comment.empty())
+            about = {Description::Source::desktopEntry, m->app->comment, {}};
+        if (about.empty())
+            about = services_.of(f.cgroup);
+        if (m && m->app->policy() == ActivationPolicy::regular)
+            out = AppIdentity{m->app->name, m->app->path, std::move(about)};
+        else if (!about.empty())
+            out = AppIdentity{{}, {}, std::move(about)};
     }
     if (s.start != 0)
         cache_[key] = Cached{out, s.facts, epoch_};

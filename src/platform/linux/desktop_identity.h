@@ -2,6 +2,7 @@
 #include "platform/desktop_catalog.h"
 #include "platform/linux/process_facts_reader.h"
 #include "platform/system_root.h"
+#include "platform/unit_description.h"
 #include "processes/app_group.h"
 
 #include <cstdint>
@@ -17,9 +18,14 @@ namespace tarvolo {
 // after the application and carries its desktop file. Background agents (autostart-only or
 // hidden entries) keep their executable names, so the catalogue still knows them by name.
 // The kernel's threads form one group, named as the platform profile names the kernel.
+// A process of no regular application carries what the system says of it: its desktop
+// entry's Comment, else its systemd service's Description.
 class DesktopIdentity {
 public:
+    // Services are looked up in the standard unit folders under `root`.
     DesktopIdentity(std::shared_ptr<DesktopCatalog> catalog, SystemRoot root, std::uint32_t uid);
+    DesktopIdentity(std::shared_ptr<DesktopCatalog> catalog, SystemRoot root, std::uint32_t uid,
+                    UnitFolders units);
 
     std::optional<AppIdentity> operator()(const ProcSample& s);
 
@@ -38,6 +44,7 @@ private:
     SystemRoot root_;
     std::uint32_t uid_;
     std::mutex mu_;
+    ServiceDescriptions services_;
     std::shared_ptr<const DesktopApps> seen_; // the catalogue the cache was filled from
     std::map<std::pair<std::int32_t, std::uint64_t>, Cached> cache_;
     std::uint64_t epoch_ = 0;
