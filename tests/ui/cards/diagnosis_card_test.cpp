@@ -175,7 +175,15 @@ TEST(DiagnosisCard, AFindingComingAndGoingDoesNotMoveTheListBelow)
         r.probes->swap = swap;
         r.tick(busy);
         r.publish(snap);
-        QTest::qWait(50); // layouts settle over a few passes of the event loop
+        // Layouts settle over a few passes of the event loop (many more under a sanitizer on a
+        // loaded machine): wait until the card's height and the scroll position stay put.
+        std::pair<int, int> last{-1, -1};
+        for (int same = 0, i = 0; same < 5 && i < 300; ++i) {
+            QTest::qWait(10);
+            const std::pair<int, int> now{r.diagnosis().height(), r.window->scrollValue()};
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
     };
     load(1, 0);
     r.window->resize(MainWindow::minWidth, MainWindow::minHeight);
@@ -198,9 +206,9 @@ TEST(DiagnosisCard, AFindingComingAndGoingDoesNotMoveTheListBelow)
     const int calm = r.diagnosis().height();
 
     load(40, 3e9);
-    ASSERT_GT(r.diagnosis().height(), calm) << "the findings did not appear";
-    EXPECT_EQ(onScreen(), before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.diagnosis().height() > calm; }, 3000)) << "the findings did not appear";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == before; }, 3000)) << onScreen() << " != " << before;
     load(1, 0);
-    ASSERT_EQ(r.diagnosis().height(), calm) << "the findings did not go";
-    EXPECT_EQ(onScreen(), before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.diagnosis().height() == calm; }, 3000)) << "the findings did not go";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == before; }, 3000)) << onScreen() << " != " << before;
 }
