@@ -18,6 +18,8 @@ StatRow::StatRow(const QString& title, std::string_view symbol, QWidget* parent)
     row->addStretch(1);
     value_ = new ToneLabel(QStringLiteral("0%"), color(Level::idle), this);
     value_->setFont(Theme::font(Theme::Font::body, QFont::Bold));
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value_->reserveFor(QStringLiteral("100%"));
     row->addWidget(value_);
 }
 

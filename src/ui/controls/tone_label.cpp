@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace tarvolo {
 
 QColor resolve(const Tone& tone, const QPalette& palette)
@@ -31,8 +33,27 @@ void ToneLabel::setTone(Tone tone)
 
 void ToneLabel::setTextIfChanged(const QString& t)
 {
-    if (t != text())
-        setText(t);
+    if (t == text())
+        return;
+    setText(t);
+    if (!widest_.isEmpty() &&
+        fontMetrics().horizontalAdvance(t) + contentsMargins().left() + contentsMargins().right() > width())
+        applyReserve(); // never cut: a text wider than the reserve widens the label once
+}
+
+void ToneLabel::reserveFor(const QString& widest)
+{
+    widest_ = widest;
+    applyReserve();
+}
+
+void ToneLabel::applyReserve()
+{
+    // A label of fixed size tells no layout about a new text (Qt skips the geometry update).
+    const QFontMetrics fm = fontMetrics();
+    const QMargins m = contentsMargins();
+    const int w = std::max(fm.horizontalAdvance(widest_), fm.horizontalAdvance(text())) + m.left() + m.right();
+    setFixedSize(w, QLabel::sizeHint().height());
 }
 
 void ToneLabel::changeEvent(QEvent* e)
@@ -40,6 +61,8 @@ void ToneLabel::changeEvent(QEvent* e)
     QLabel::changeEvent(e);
     if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && !applying_)
         applyTone();
+    if (e->type() == QEvent::FontChange && !widest_.isEmpty())
+        applyReserve();
 }
 
 void ToneLabel::applyTone()

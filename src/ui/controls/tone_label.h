@@ -21,14 +21,19 @@ public:
     Tone tone() const { return tone_; }
     // Sets the text only when it changed, so an unchanged value costs no relayout.
     void setTextIfChanged(const QString& text);
+    // Holds the label at the size of `widest` (or of a wider text when one comes), so a number
+    // that changes repaints the label alone and never lays its card and the column out again.
+    void reserveFor(const QString& widest);
 
 protected:
     void changeEvent(QEvent* e) override;
 
 private:
     void applyTone();
+    void applyReserve();
     Tone tone_;
     bool applying_ = false;
+    QString widest_; // what reserveFor was given; empty while the label sizes itself
 };
 
 class SymbolView;

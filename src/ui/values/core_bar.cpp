@@ -25,6 +25,20 @@ CoreBar::CoreBar(const QString& label, NamedColor tint, QWidget* parent)
       gap_(Theme::px(kSpacing))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    name_.setTextFormat(Qt::PlainText);
+    percent_.setTextFormat(Qt::PlainText);
+    name_.setText(label_);
+    percent_.setText(QString::fromStdString(ViewText::percentText(value_)));
+}
+
+void CoreBar::shape()
+{
+    const QFont f = Theme::font(Theme::Font::caption2);
+    if (f == shapedIn_)
+        return;
+    shapedIn_ = f;
+    name_.prepare(QTransform(), f);
+    percent_.prepare(QTransform(), f);
 }
 
 double CoreBar::fillHeight(double fraction, double barHeight)
@@ -38,7 +52,20 @@ void CoreBar::setValue(double fraction)
 {
     if (fraction == value_)
         return;
+    const QString text = QString::fromStdString(ViewText::percentText(fraction));
+    // A change that moves the fill by less than a quarter of a pixel and leaves the percentage
+    // as it reads shows nothing new.
+    const bool seen = text != percent_.text() ||
+                      std::abs(fillHeight(fraction, barH_) - fillHeight(drawn_, barH_)) >= 0.25;
     value_ = fraction;
+    if (!seen)
+        return;
+    drawn_ = fraction;
+    if (text != percent_.text()) {
+        percent_.setText(text);
+        if (shapedIn_ != QFont())
+            percent_.prepare(QTransform(), shapedIn_);
+    }
     update();
     announce(this);
 }
@@ -69,16 +96,20 @@ void CoreBar::paintEvent(QPaintEvent*)
         fill.addRoundedRect(QRectF(bar.left(), bar.bottom() - h, barW_, h), std::min(radius, h / 2), radius);
         p.fillPath(fill, Theme::named(tint_, pal));
     }
-    QFont f = Theme::font(Theme::Font::caption2);
-    QFontMetrics fm(f);
-    p.setFont(f);
+    shape();
+    QFontMetrics fm(shapedIn_);
+    p.setFont(shapedIn_);
+    // Centred in a line of the font's height, as the texts were drawn before they were cached.
+    auto centred = [&](const QStaticText& t, int y) {
+        const QSizeF size = t.size();
+        p.drawStaticText(QPointF((width() - size.width()) / 2.0, y + (fm.height() - size.height()) / 2.0), t);
+    };
     int y = barH_ + gap_;
     p.setPen(pal.color(QPalette::WindowText));
-    p.drawText(QRect(0, y, width(), fm.height()), Qt::AlignCenter,
-               QString::fromStdString(ViewText::percentText(value_)));
+    centred(percent_, y);
     y += fm.height() + gap_;
     p.setPen(Theme::style(Theme::Style::secondary, pal));
-    p.drawText(QRect(0, y, width(), fm.height()), Qt::AlignCenter, label_);
+    centred(name_, y);
 }
 
 } // namespace tarvolo

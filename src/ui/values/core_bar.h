@@ -3,6 +3,8 @@
 
 #include "ui/access/spoken.h"
 
+#include <QFont>
+#include <QStaticText>
 #include <QWidget>
 
 namespace tarvolo {
@@ -30,12 +32,19 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    void shape();
     QString label_;
+    // The two texts as laid out in the font they were last drawn in: a repaint draws glyphs
+    // without shaping them again, and the percentage is shaped only when it changes.
+    QStaticText name_;
+    QStaticText percent_;
+    QFont shapedIn_;
     NamedColor tint_;
     int barW_;
     int barH_;
     int gap_;
     double value_ = 0;
+    double drawn_ = 0; // the value the last repaint was asked for
 };
 
 } // namespace tarvolo

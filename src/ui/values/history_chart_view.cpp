@@ -30,6 +30,21 @@ void fill(QPolygonF& out, const std::vector<double>& history, double interval)
     }
 }
 
+// Whether `points` are what fill would make of `history`.
+bool drawnAs(const QPolygonF& points, const std::vector<double>& history, double interval)
+{
+    const auto count = static_cast<long>(history.size());
+    if (points.size() != count)
+        return false;
+    for (long i = 0; i < count; ++i) {
+        const QPointF& p = points[static_cast<qsizetype>(i)];
+        if (p.y() != history[static_cast<std::size_t>(i)] * 100 ||
+            p.x() != static_cast<int>(static_cast<double>(i - count) * interval))
+            return false;
+    }
+    return true;
+}
+
 QColor seriesColor(int i, const QPalette& pal)
 {
     if (i == 0)
@@ -53,6 +68,10 @@ QString HistoryChartView::seriesName(int i)
 void HistoryChartView::setHistories(const std::vector<double>& total, const std::vector<double>& pHist,
                                     const std::vector<double>& eHist, double interval)
 {
+    // A full history of steady values draws the same lines: nothing to repaint.
+    if (interval == interval_ && drawnAs(series_[0], total, interval) && drawnAs(series_[1], pHist, interval) &&
+        drawnAs(series_[2], eHist, interval))
+        return;
     fill(series_[0], total, interval);
     fill(series_[1], pHist, interval);
     fill(series_[2], eHist, interval);

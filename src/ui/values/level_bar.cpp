@@ -13,6 +13,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace tarvolo {
 
 namespace {
@@ -36,6 +38,7 @@ protected:
         clip.addRoundedRect(QRectF(rect()), Theme::px(4), Theme::px(4));
         p.setClipPath(clip);
         auto widths = ViewText::levelWidths(owner_->seconds(), width(), kSpacing);
+        painted_ = widths;
         double x = 0;
         for (Level l : allLevels) {
             double w = widths[static_cast<std::size_t>(raw(l))];
@@ -46,8 +49,22 @@ protected:
         }
     }
 
+public:
+    // Whether the time shares move an edge visibly away from where it was last drawn: with
+    // every tick adding a few seconds to a long session, most ticks move none.
+    bool moves(const std::array<double, 5>& seconds) const
+    {
+        auto widths = ViewText::levelWidths(seconds, width(), kSpacing);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            if (std::abs(widths[i] - painted_[i]) >= kVisible)
+                return true;
+        return false;
+    }
+
 private:
+    static constexpr double kVisible = 0.25; // of a pixel
     LevelBar* owner_;
+    std::array<double, 5> painted_{};
 };
 
 LevelBar::LevelBar(QWidget* parent) : QWidget(parent)
@@ -69,6 +86,8 @@ LevelBar::LevelBar(QWidget* parent) : QWidget(parent)
         row->addStretch(1);
         auto* share = new ToneLabel(QStringLiteral("0%"), Theme::Style::secondary, this);
         share->setFont(cap);
+        share->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        share->reserveFor(QStringLiteral("100%"));
         row->addWidget(share);
         shares_[static_cast<std::size_t>(raw(l))] = share;
         column->addLayout(row);
@@ -83,7 +102,8 @@ void LevelBar::setSeconds(const std::array<double, 5>& seconds)
     auto pct = ViewText::levelShares(seconds_);
     for (std::size_t i = 0; i < pct.size(); ++i)
         shares_[i]->setTextIfChanged(QString::number(pct[i]) + QLatin1Char('%'));
-    strip_->update();
+    if (strip_->moves(seconds_))
+        strip_->update();
     announce(this);
 }
 
