@@ -4,6 +4,7 @@
 #include "app/numeric_format.h"
 #include "app/report.h"
 #include "app/single_instance.h"
+#include "app/startup_trace.h"
 #include "app/window_app.h"
 #include "ui/style/app_icon.h"
 
@@ -41,10 +42,13 @@ int main(int argc, char** argv)
 
     // Only the window gets a QApplication: printed commands never need a display.
     std::unique_ptr<QCoreApplication> app;
-    if (cl.needsDisplay())
+    if (cl.needsDisplay()) {
+        tarvolo::traceStartup("main");
         app = std::make_unique<QApplication>(argc, argv);
-    else
+        tarvolo::traceStartup("qt");
+    } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     tarvolo::useDecimalPoint();
     QCoreApplication::setOrganizationName(QStringLiteral("Tarvolo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tarvolo"));
@@ -52,14 +56,18 @@ int main(int argc, char** argv)
     // The window maps to its installed desktop entry (X11 and Wayland app id) and carries the
     // installed icon (X11 taskbars read it from the window).
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVOLO_APP_ID));
-    if (cl.needsDisplay())
+    if (cl.needsDisplay()) {
         QApplication::setWindowIcon(tarvolo::AppIcon::themeIcon(TARVOLO_APP_ID));
+        tarvolo::traceStartup("icon");
+    }
     // One window per session on the live machine: a second launch raises the first. A captured
     // --root is another machine and gets a window of its own.
     tarvolo::SingleInstance instance(QStringLiteral(TARVOLO_APP_ID));
     if (cl.needsDisplay() && QDir::cleanPath(cl.root) == QStringLiteral("/") &&
         instance.claim() == tarvolo::SingleInstance::Outcome::forwarded)
         return 0;
+    if (cl.needsDisplay())
+        tarvolo::traceStartup("one instance");
     // Everything below reads and acts through this one wiring.
     tarvolo::CompositionRoot wiring(cl);
     if (tarvolo::wantsBenchCommand(cl))

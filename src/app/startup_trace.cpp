@@ -76,6 +76,12 @@ private:
 };
 } // namespace
 
+void traceStartup(const char* step)
+{
+    if (std::getenv("TARVOLO_TRACE_STARTUP"))
+        std::fprintf(stderr, "step %s: %.0f ms\n", step, msSinceStart());
+}
+
 void traceFirstFrame(QWidget& window)
 {
     if (!std::getenv("TARVOLO_TRACE_STARTUP"))

@@ -14,6 +14,7 @@
 #include "ui/window/appearance_setting.h"
 #include "ui/cards/explain_card.h"
 #include "ui/window/main_window.h"
+#include "ui/style/icons.h"
 #include "ui/sheet/relief_sheet.h"
 #include "ui/cards/score_card.h"
 #include "ui/cards/stress_card.h"
@@ -35,23 +36,29 @@ LaunchSettings launchSettings(const SettingsStore& store, const CommandLine& cl)
 
 int runWindow(CompositionRoot& wiring, const CommandLine& cl)
 {
+    traceStartup("application");
+    Icons::prepare(); // the symbol font loads on a thread of its own while the window is built
     auto settings = wiring.settings();
 
     scaleTextWhenAsked();
     // The palette is in place before the first widget exists.
     AppearancePortal portal;
     AppearanceController appearance(appearanceFrom(settings->get("appearance")), &portal);
+    traceStartup("appearance");
 
     auto windows = std::make_shared<QtWindowServices>();
     MainWindow::Deps d;
     d.monitor = wiring.monitorDeps(windows);
     d.settings = settings;
-    const MachineInfo machine = MachineInfo::read(wiring.root());
+    // The probes have walked the memory blocks already; the header takes their figure.
+    const MachineInfo machine = MachineInfo::read(wiring.root(), d.monitor.probes->memory().second);
     d.machine = machine;
     d.launch = launchSettings(*settings, cl);
+    traceStartup("wiring");
 
     const int activeCores = d.machine.processors;
     MainWindow window(std::move(d));
+    traceStartup("main window");
     ProcessCards::install(window, activeCores);
     windows->setWindow(&window);
     Monitor& m = window.monitor();
@@ -59,6 +66,7 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
     window.setBlock(MainWindow::Block::stress, new StressCard(m));
     window.setBlock(MainWindow::Block::explain, new ExplainCard(m, machine.chip, machine.processors));
     window.setReliefSheet([&m](QWidget* parent) { return new ReliefSheet(m, parent); });
+    traceStartup("cards");
     appearance.follow(window.appearance());
     addAppearanceMenu(window, window.appearance());
     addWindowShortcuts(window);
@@ -68,7 +76,9 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
     screenshotWhenAsked(window);
     probeWhenAsked(window);
     minimiseWhenAsked(window);
+    traceStartup("before show");
     window.show();
+    traceStartup("shown");
     return QApplication::exec();
 }
 

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <future>
 #include <string>
 #include <utility>
 
@@ -65,20 +66,30 @@ constexpr const char* kFontFiles[] = {
     "/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf",
 };
 
+QString load()
+{
+    for (const char* path : kFontFiles) {
+        std::string bytes;
+        if (!readTextInto(path, bytes, 16 << 20))
+            continue;
+        // Qt's font database takes its own lock, so this may run off the main thread.
+        int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(bytes));
+        auto families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            return families.first();
+    }
+    return QString();
+}
+
+const std::shared_future<QString>& loading()
+{
+    static const std::shared_future<QString> f = std::async(std::launch::async, load).share();
+    return f;
+}
+
 const QString& family()
 {
-    static const QString f = [] {
-        for (const char* path : kFontFiles) {
-            std::string bytes;
-            if (!readTextInto(path, bytes, 16 << 20))
-                continue;
-            int id = QFontDatabase::addApplicationFontFromData(QByteArray::fromStdString(bytes));
-            auto families = QFontDatabase::applicationFontFamilies(id);
-            if (!families.isEmpty())
-                return families.first();
-        }
-        return QString();
-    }();
+    static const QString f = loading().get();
     return f;
 }
 
@@ -91,6 +102,8 @@ QString glyph(std::string_view symbol)
             return QString(QChar(e.code));
     return {};
 }
+
+void prepare() { loading(); }
 
 bool available() { return !family().isEmpty(); }
 

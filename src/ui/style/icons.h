@@ -11,6 +11,9 @@ namespace tarvolo::Icons {
 // Symbols come from the Material Design Icons font (Debian: fonts-materialdesignicons-webfont).
 // One table maps every symbol name the views use to a glyph of that font.
 
+// Starts loading the font on a thread of its own, so that the first symbol drawn does not wait
+// for all of it; needs the QGuiApplication, which must outlive the load.
+void prepare();
 // The glyph for a symbol name, or an empty string for a name the table lacks.
 QString glyph(std::string_view symbol);
 // The icon font at a pixel size; loaded on first use. False when the font is not installed,

@@ -4,12 +4,14 @@
 
 namespace tarvolo {
 
-MachineInfo MachineInfo::read(const SystemRoot& root)
+MachineInfo MachineInfo::read(const SystemRoot& root) { return read(root, Sys::installedMemory(root)); }
+
+MachineInfo MachineInfo::read(const SystemRoot& root, double installedBytes)
 {
     MachineInfo m;
     m.chip = Sys::chip(root);
     m.model = Sys::model(root);
-    m.memBytes = Sys::installedMemory(root);
+    m.memBytes = installedBytes;
     m.processors = Sys::activeProcessors(root);
     return m;
 }

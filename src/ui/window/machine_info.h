@@ -13,6 +13,8 @@ struct MachineInfo {
     int processors = 0;  // online logical processors
 
     static MachineInfo read(const SystemRoot& root = {});
+    // The same with the installed memory already known (a walk over every memory block).
+    static MachineInfo read(const SystemRoot& root, double installedBytes);
 };
 
 } // namespace tarvolo
