@@ -26,19 +26,25 @@ void QtWindowServices::setWindow(QWidget* w)
 
 bool QtWindowServices::anyVisible()
 {
+    // The windows, not every widget, and the application's own list of them rather than a
+    // filtered copy: this runs on every hidden tick, which should cost little beyond the sample.
     bool seen = false;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        QWindow* w = top->windowHandle();
-        if (!w || (w->type() != Qt::Window && w->type() != Qt::Dialog))
+    const QWindowList all = QGuiApplication::allWindows(); // shared, not copied
+    for (QWindow* w : all) {
+        if (!w->isTopLevel() || (w->type() != Qt::Window && w->type() != Qt::Dialog))
             continue; // tooltips and menus never count as the main window
         if (!w->isVisible())
             continue;
         if (x11_)
             x11_->watch(w);
-        seen = seen || (w->visibility() != QWindow::Minimized && w->isExposed() && !(x11_ && x11_->covered(w)));
-        // The answer above comes from the frame asked for at the last tick; this asks for the next.
-        if (wayland_)
-            top->update(QRect(0, 0, 1, 1));
+        const bool exposed = w->isExposed();
+        seen = seen || (w->visibility() != QWindow::Minimized && exposed && !(x11_ && x11_->covered(w)));
+        // The answer above comes from the frame asked for at the last tick; this asks for the
+        // next. A window that is not exposed still has its frame in flight, and the compositor's
+        // answer to it exposes the window again, so nothing is asked while it is hidden.
+        if (wayland_ && exposed)
+            if (QWidget* top = QWidget::find(w->winId()))
+                top->update(QRect(0, 0, 1, 1));
     }
     return seen;
 }

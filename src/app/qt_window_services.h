@@ -15,10 +15,10 @@ class X11Visibility;
 // - X11: Qt reports minimised and other-workspace windows (unmapped) as not exposed; a covered
 //   window is told by the server's visibility events.
 // - Wayland: a client is never told that it is minimised or out of sight, but the compositor
-//   stops answering frame callbacks for a surface it does not show. Each question asks for the
-//   next frame (a one-pixel repaint, so a frame and its callback are always in flight), and Qt's
-//   Wayland plugin reports a window whose callback is overdue (100 ms) as not exposed until the
-//   callback comes.
+//   stops answering frame callbacks for a surface it does not show. Each question about an
+//   exposed window asks for the next frame (a one-pixel repaint, so a frame and its callback are
+//   always in flight), and Qt's Wayland plugin reports a window whose callback is overdue
+//   (100 ms) as not exposed until the callback comes; meanwhile nothing more is asked.
 class QtWindowServices : public WindowServices {
 public:
     QtWindowServices();
