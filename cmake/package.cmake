@@ -24,6 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-materialdesignicons-webfont")
 # Only some features use these: restarting system services (pkexec) and stuck ones (killall),
-# and a native window on Wayland (else Qt falls back to XWayland).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, psmisc, qt6-wayland")
+# a native window on Wayland (else Qt falls back to XWayland), and temperatures read as the
+# user's lm-sensors configuration has them (libsensors5, opened at run time; else sysfs).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, psmisc, qt6-wayland, libsensors5")
 include(CPack)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -24,9 +25,11 @@ std::string_view thermalName(Thermal t)
 
 Thermal thermalState(const std::vector<ThermalSensor>& sensors)
 {
+    // A board zone often reads a fixed or lagging value: it stands in only for a missing CPU sensor.
+    const bool cpuRead = std::any_of(sensors.begin(), sensors.end(), [](const auto& s) { return !s.board; });
     Thermal worst = Thermal::unknown;
     for (const auto& s : sensors) {
-        if (!s.high && !s.crit)
+        if ((!s.high && !s.crit) || (s.board && cpuRead))
             continue;
         double high = s.high ? *s.high : *s.crit - 15;
         Thermal t = Thermal::nominal;
@@ -53,6 +56,37 @@ std::optional<double> parseMillidegrees(std::string_view line)
     return c;
 }
 
+SensorPlace sensorPlace(std::string_view name)
+{
+    std::string n(name);
+    for (auto& ch : n)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (n.find("acpitz") != std::string::npos)
+        return SensorPlace::board;
+    for (const char* k : {"cpu", "x86_pkg", "pkg", "soc", "coretemp", "k10temp", "zenpower"})
+        if (n.find(k) != std::string::npos)
+            return SensorPlace::cpu;
+    return SensorPlace::other;
+}
+
+std::vector<ThermalSensor> sensorsFromChips(const std::vector<ChipTemperature>& chips)
+{
+    auto valid = [](std::optional<double> v) -> std::optional<double> {
+        if (!v || !std::isfinite(*v) || *v <= 0 || *v > 200)
+            return std::nullopt;
+        return v;
+    };
+    std::vector<ThermalSensor> out;
+    for (const auto& c : chips) {
+        const SensorPlace place = sensorPlace(c.chip);
+        const auto temp = valid(c.input);
+        if (place == SensorPlace::other || !temp)
+            continue;
+        out.push_back({*temp, valid(c.max), valid(c.crit), place == SensorPlace::board});
+    }
+    return out;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,22 +95,6 @@ std::optional<double> celsius(const std::string& path)
 {
     auto line = readLine(path);
     return line ? parseMillidegrees(*line) : std::nullopt;
-}
-
-std::string lower(std::string s)
-{
-    for (auto& ch : s)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-}
-
-bool cpuRelated(const std::string& name)
-{
-    std::string n = lower(name);
-    for (const char* k : {"cpu", "x86_pkg", "pkg", "soc", "acpitz", "coretemp", "k10temp", "zenpower"})
-        if (n.find(k) != std::string::npos)
-            return true;
-    return false;
 }
 
 std::vector<std::string> entries(const std::string& dir, std::string_view prefix)
@@ -98,12 +116,13 @@ void zones(const SystemRoot& root, std::vector<ThermalSensor>& out)
     for (const auto& zone : entries(base, "thermal_zone")) {
         std::string dir = base + zone + "/";
         auto type = readLine(dir + "type");
-        if (!type || !cpuRelated(*type))
+        const SensorPlace place = type ? sensorPlace(*type) : SensorPlace::other;
+        if (place == SensorPlace::other)
             continue;
         auto temp = celsius(dir + "temp");
         if (!temp)
             continue;
-        ThermalSensor s{*temp, std::nullopt, std::nullopt};
+        ThermalSensor s{*temp, std::nullopt, std::nullopt, place == SensorPlace::board};
         for (int i = 0; i < 32; ++i) {
             std::string trip = dir + "trip_point_" + std::to_string(i) + "_";
             auto kind = readLine(trip + "type");
@@ -127,7 +146,8 @@ void hwmon(const SystemRoot& root, std::vector<ThermalSensor>& out)
     for (const auto& chip : entries(base, "hwmon")) {
         std::string dir = base + chip + "/";
         auto name = readLine(dir + "name");
-        if (!name || !cpuRelated(*name))
+        const SensorPlace place = name ? sensorPlace(*name) : SensorPlace::other;
+        if (place == SensorPlace::other)
             continue;
         for (const auto& input : entries(dir, "temp")) {
             auto us = input.find("_input");
@@ -137,7 +157,7 @@ void hwmon(const SystemRoot& root, std::vector<ThermalSensor>& out)
             auto temp = celsius(stem + "_input");
             if (!temp)
                 continue;
-            out.push_back({*temp, celsius(stem + "_max"), celsius(stem + "_crit")});
+            out.push_back({*temp, celsius(stem + "_max"), celsius(stem + "_crit"), place == SensorPlace::board});
         }
     }
 }

@@ -114,6 +114,23 @@ TEST(Sys, SensorThatFailsToReadIsSkipped)
     EXPECT_EQ(readThermal(SystemRoot{t.root()}), Thermal::unknown);
 }
 
+// A Zen machine: k10temp gives the processor's temperature without limits; the motherboard's
+// acpitz zone runs near its critical trip. The board zone is not the processor: it counts only
+// where no processor sensor reads.
+TEST(Sys, TheBoardZoneCountsOnlyWithoutAProcessorSensor)
+{
+    FixtureTree t("amd_board");
+    EXPECT_EQ(readThermal(SystemRoot{t.root()}), Thermal::unknown);
+    // A processor sensor that cannot be read is no processor sensor.
+    t.write("sys/class/hwmon/hwmon1/temp1_input", "garbage\n");
+    t.write("sys/class/hwmon/hwmon1/temp3_input", "\n");
+    EXPECT_EQ(readThermal(SystemRoot{t.root()}), Thermal::serious);
+    t.write("sys/class/hwmon/hwmon2/name", "coretemp\n");
+    t.write("sys/class/hwmon/hwmon2/temp1_input", "45000\n");
+    t.write("sys/class/hwmon/hwmon2/temp1_crit", "100000\n");
+    EXPECT_EQ(readThermal(SystemRoot{t.root()}), Thermal::nominal);
+}
+
 TEST(Clusters, HybridAndOfflineProcessors)
 {
     auto hybrid = readClusters(SystemRoot{fixture("intel_hybrid")});

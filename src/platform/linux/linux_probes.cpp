@@ -1,5 +1,6 @@
 #include "platform/linux/linux_probes.h"
 
+#include "platform/linux/lm_sensors.h"
 #include "platform/sys.h"
 
 namespace tarvolo {
@@ -15,7 +16,14 @@ LinuxProbes::LinuxProbes(SystemRoot root, const CoreClusters& clusters)
 
 std::pair<double, double> LinuxProbes::memory() { return {Sys::usedMemory(root_), installed_}; }
 std::array<double, 3> LinuxProbes::loadAvg() { return Sys::loadAvg(root_); }
-Thermal LinuxProbes::thermal() { return readThermal(root_); }
+Thermal LinuxProbes::thermal()
+{
+    // The library reads this machine only; a captured tree is read from its own files.
+    if (root_.isLive())
+        if (LmSensors* lib = LmSensors::shared())
+            return thermalState(sensorsFromChips(lib->temperatures()));
+    return readThermal(root_);
+}
 double LinuxProbes::swapUsed() { return Sys::swapUsed(root_); }
 
 } // namespace tarvolo
