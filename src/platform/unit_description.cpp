@@ -14,15 +14,6 @@ constexpr std::size_t maxDescription = 200;
 constexpr std::size_t maxUnitFile = 256 * 1024;
 constexpr std::size_t maxCached = 4096;
 
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // "getty@tty1.service": prefix "getty", instance "tty1".
 struct UnitName {
     std::string_view full, withoutSuffix, prefix, instance;
@@ -80,7 +71,7 @@ std::string oneLine(std::string s)
             --cut;
         s.resize(cut);
     }
-    return std::string(trimmed(s));
+    return std::string(trim(s));
 }
 
 std::string joinPath(const SystemRoot& root, std::string_view abs)
@@ -108,13 +99,13 @@ std::string unitDescription(std::string_view text, std::string_view unitName)
     auto take = [&] {
         const std::string_view l = logical;
         if (section == "[Unit]")
-            if (auto eq = l.find('='); eq != std::string_view::npos && trimmed(l.substr(0, eq)) == "Description")
-                description = std::string(trimmed(l.substr(eq + 1)));
+            if (auto eq = l.find('='); eq != std::string_view::npos && trim(l.substr(0, eq)) == "Description")
+                description = std::string(trim(l.substr(eq + 1)));
         logical.clear();
     };
     while (!text.empty()) {
         const auto nl = text.find('\n');
-        std::string_view line = trimmed(text.substr(0, nl));
+        std::string_view line = trim(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         if (line.starts_with('#') || line.starts_with(';'))
             continue; // also inside a continued line, as systemd has it
