@@ -147,10 +147,12 @@ std::vector<Known> linuxKnown()
         {},
     });
     t.push_back({
-        {"gcc", "g++", "cc", "c++", "cc1", "cc1plus", "clang", "clang++", "clangd", "ld", "ld.gold", "ld.lld",
-         "mold", "make", "ninja", "cmake", "cargo", "rustc", "rust-analyzer", "javac", "ccache", "as", "lto1",
-         "gopls"},
-        {},
+        {"gcc", "g++", "cc", "c++", "cpp", "cc1", "cc1plus", "collect2", "clang", "clang++", "clangd", "ld",
+         "ld.bfd", "ld.gold", "ld.lld", "mold", "make", "ninja", "cmake", "cargo", "rustc", "rust-analyzer", "javac",
+         "ccache", "as", "lto1", "gopls"},
+        // Debian's compiler drivers and binutils carry the target in their file names
+        // ("x86_64-linux-gnu-g++-12", "x86_64-linux-gnu-as"); only toolchains are named so.
+        {"-linux-gnu-"},
         "Compiler & build tools",
         Kind::developer,
         "Compiling and indexing code uses every core on purpose, so builds finish faster.",
