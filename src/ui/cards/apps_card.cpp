@@ -7,6 +7,8 @@
 #include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -63,9 +65,21 @@ AppRow* AppsCard::makeRow(const AppGroup& g)
     return row;
 }
 
-bool AppsCard::held() const
+bool AppsCard::pointerOver() const
 {
     if (hovered_)
+        return true;
+    // The page can scroll the list under a pointer that never moved (the "see what each app is
+    // doing" link does), and then no enter event comes: ask where the pointer is.
+    if (!list_->isVisible())
+        return false;
+    const QWidget* at = QApplication::widgetAt(QCursor::pos());
+    return at && (at == list_ || list_->isAncestorOf(at));
+}
+
+bool AppsCard::held() const
+{
+    if (pointerOver())
         return true;
     // An open row holds the order while its group is still there to act on.
     const auto& groups = m_.state().groups;
@@ -90,6 +104,7 @@ void AppsCard::refresh() { relist(!held()); }
 void AppsCard::relist(bool reorder)
 {
     const MonitorState& s = m_.state();
+    const bool pointer = !reorder && pointerOver();
     // Held, the rows shown stay in their places so that a click lands on the row it was aimed
     // at; their figures still follow the snapshots. Under the pointer a row whose group is gone
     // keeps its place and last figures until the list catches up; held only by an open row, gone
@@ -108,12 +123,12 @@ void AppsCard::relist(bool reorder)
             if (it != byKey.end()) {
                 shown.emplace_back(row, it->second);
                 byKey.erase(it);
-            } else if (hovered_) {
+            } else if (pointer) {
                 shown.emplace_back(row, nullptr);
             }
         }
         for (std::size_t i : listed)
-            if (!hovered_ && shown.size() < listed.size() && byKey.count(s.groups[i].key))
+            if (!pointer && shown.size() < listed.size() && byKey.count(s.groups[i].key))
                 shown.emplace_back(nullptr, &s.groups[i]);
     }
     std::map<std::string, AppRow*> kept;

@@ -52,6 +52,9 @@ public:
     bool held() const;
 
 protected:
+    // Over the list by its enter event, or found there when the list moved under a still pointer.
+    bool pointerOver() const;
+
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

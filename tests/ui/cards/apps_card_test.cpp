@@ -274,6 +274,27 @@ TEST(AppsCard, TheOrderHoldsUnderThePointerAndWhileARowIsOpen)
     EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"alpha", "gamma", "beta"}));
 }
 
+// The page scrolled the list under a pointer that never moved: no enter event, yet the order holds.
+TEST(AppsCard, TheOrderHoldsUnderAPointerThePageScrolledTheListTo)
+{
+    CardRig r;
+    r.publish({r.proc("/usr/bin/alpha", 60), r.proc("/usr/bin/beta", 40)});
+    r.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r.window.get()));
+    QWidget* list = r.row("alpha")->parentWidget();
+    r.window->scrollTo("apps");
+    QApplication::processEvents();
+    QCursor::setPos(list->mapToGlobal(list->rect().center()));
+    if (QApplication::widgetAt(QCursor::pos()) == nullptr)
+        GTEST_SKIP() << "this platform cannot place the pointer";
+    r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70)});
+    EXPECT_TRUE(r.apps().held());
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"alpha", "beta"}));
+    QCursor::setPos(list->mapToGlobal(QPoint(0, -400)));
+    r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70)});
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta", "alpha"}));
+}
+
 TEST(AppsCard, LaunchOpensTheBusiestOtherApp)
 {
     CardRig r;
