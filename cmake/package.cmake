@@ -23,8 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # the SVG plugins that application icons need, and the icon font the window draws its symbols with.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-materialdesignicons-webfont")
-# Only some features use these: restarting system services (pkexec) and stuck ones (killall),
-# a native window on Wayland (else Qt falls back to XWayland), and temperatures read as the
+# Only some features use these: acting as an administrator (pkexec: restarting system services,
+# ending other users' stuck processes through our own helper), a native window on Wayland (else Qt falls back to XWayland), and temperatures read as the
 # user's lm-sensors configuration has them (libsensors5, opened at run time; else sysfs).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, psmisc, qt6-wayland, libsensors5")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, qt6-wayland, libsensors5")
 include(CPack)
