@@ -77,10 +77,10 @@ bool AppsCard::pointerOver() const
     return at && (at == list_ || list_->isAncestorOf(at));
 }
 
-bool AppsCard::held() const
+bool AppsCard::held() const { return pointerOver() || openRowHolds(); }
+
+bool AppsCard::openRowHolds() const
 {
-    if (pointerOver())
-        return true;
     // An open row holds the order while its group is still there to act on.
     const auto& groups = m_.state().groups;
     return std::any_of(order_.begin(), order_.end(), [&](AppRow* r) {
@@ -99,12 +99,15 @@ bool AppsCard::eventFilter(QObject* watched, QEvent* e)
     return Card::eventFilter(watched, e);
 }
 
-void AppsCard::refresh() { relist(!held()); }
+void AppsCard::refresh()
+{
+    const bool pointer = pointerOver(); // asks the display where the pointer is: once a refresh
+    relist(!pointer && !openRowHolds(), pointer);
+}
 
-void AppsCard::relist(bool reorder)
+void AppsCard::relist(bool reorder, bool pointer)
 {
     const MonitorState& s = m_.state();
-    const bool pointer = !reorder && pointerOver();
     // Held, the rows shown stay in their places so that a click lands on the row it was aimed
     // at; their figures still follow the snapshots. Under the pointer a row whose group is gone
     // keeps its place and last figures until the list catches up; held only by an open row, gone

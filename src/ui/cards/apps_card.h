@@ -59,7 +59,9 @@ protected:
 
 private:
     AppRow* makeRow(const AppGroup& g);
-    void relist(bool reorder);
+    // Held (not `reorder`), gone rows stay in place only while the pointer is over the list.
+    void relist(bool reorder, bool pointer = false);
+    bool openRowHolds() const;
     void confirmRestart(const AppGroup& g);
     void confirmQuit(const AppGroup& g, bool force);
 
