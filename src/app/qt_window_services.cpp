@@ -7,8 +7,22 @@
 
 namespace tarvolo {
 
+// Tells of a window that was exposed or changed state: it may be in sight again.
+class QtWindowServices::ShownFilter : public QObject {
+public:
+    std::function<void()> shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (shown && (e->type() == QEvent::Expose || e->type() == QEvent::WindowStateChange))
+            shown();
+        return QObject::eventFilter(watched, e);
+    }
+};
+
 QtWindowServices::QtWindowServices()
-    : x11_(X11Visibility::forApplication()),
+    : shown_(std::make_unique<ShownFilter>()), x11_(X11Visibility::forApplication()),
       wayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
 }
@@ -18,6 +32,8 @@ QtWindowServices::~QtWindowServices() = default;
 void QtWindowServices::setWindow(QWidget* w)
 {
     window_ = w;
+    if (w && w->windowHandle())
+        watchShown(w->windowHandle());
     if (x11_ && w) {
         w->winId(); // the native window, so the first map reports its visibility
         x11_->watch(w->windowHandle());
@@ -35,6 +51,7 @@ bool QtWindowServices::anyVisible()
             continue; // tooltips and menus never count as the main window
         if (!w->isVisible())
             continue;
+        watchShown(w);
         if (x11_)
             x11_->watch(w);
         const bool exposed = w->isExposed();
@@ -47,6 +64,17 @@ bool QtWindowServices::anyVisible()
                 top->update(QRect(0, 0, 1, 1));
     }
     return seen;
+}
+
+void QtWindowServices::whenShown(std::function<void()> shown) { shown_->shown = std::move(shown); }
+
+void QtWindowServices::watchShown(QWindow* w)
+{
+    // Once per window; Qt drops the filter with the window.
+    if (w->property("tarvoloWatched").toBool())
+        return;
+    w->setProperty("tarvoloWatched", true);
+    w->installEventFilter(shown_.get());
 }
 
 void QtWindowServices::requestAttention()

@@ -2,6 +2,7 @@
 #include "platform/window_services.h"
 
 #include <QPointer>
+#include <QWindow>
 #include <QWidget>
 
 #include <memory>
@@ -26,11 +27,16 @@ public:
     bool anyVisible() override;
     // Flashes the window's taskbar entry (urgency hint) and flushes the request at once.
     void requestAttention() override;
+    void whenShown(std::function<void()> shown) override;
     // The main window; on X11 its visibility is watched from before it is first mapped.
     void setWindow(QWidget* w);
 
 private:
+    class ShownFilter;
+    void watchShown(QWindow* w);
+
     QPointer<QWidget> window_;
+    std::unique_ptr<ShownFilter> shown_;
     std::unique_ptr<X11Visibility> x11_; // only on X11
     bool wayland_ = false;
 };

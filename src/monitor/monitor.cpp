@@ -2,6 +2,7 @@
 
 #include "monitor/level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -12,6 +13,9 @@ namespace {
 // such a value is treated like an unreadable one.
 constexpr double kMinInterval = 0.25;
 constexpr double kMaxInterval = 3600;
+// Hidden, a tick only feeds the heavy-load tracker, and a load averaged over a longer span serves
+// it as well; every wake-up costs about a millisecond of the machine's time for nothing else.
+constexpr double kHiddenInterval = 20;
 } // namespace
 
 double refreshSetting(const SettingsStore& settings)
@@ -47,11 +51,23 @@ Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(checked(std::
     sample(); // primes the sampler so the first tick measures the first interval
     if (d_.startTimer)
         startTimer();
+    // Shown again: catch up at once rather than at the end of a long hidden interval.
+    d_.windows->whenShown([this] {
+        if (s_.paused)
+            QTimer::singleShot(0, this, [this] {
+                if (s_.paused)
+                    update();
+            });
+    });
     if (d_.snapshotAtStart)
         refreshProcs();
 }
 
-Monitor::~Monitor() { stopProcs(); }
+Monitor::~Monitor()
+{
+    d_.windows->whenShown({});
+    stopProcs();
+}
 
 void Monitor::readSettings()
 {
@@ -69,6 +85,26 @@ void Monitor::startTimer()
     timer_->setInterval(static_cast<int>(std::lround(s_.interval * 1000)));
     connect(timer_, &QTimer::timeout, this, &Monitor::update);
     timer_->start();
+}
+
+void Monitor::setTimerPeriod(double seconds)
+{
+    const int ms = static_cast<int>(std::lround(seconds * 1000));
+    if (timer_ && timer_->interval() != ms)
+        timer_->start(ms);
+}
+
+double Monitor::hiddenPeriod() const
+{
+    // The stress countdown ends its load on time; a pending prompt comes when it is due.
+    if (s_.stressMode)
+        return s_.interval;
+    double period = std::max(s_.interval, kHiddenInterval);
+    if (s_.heavySince && s_.autoAsk && !s_.showRelief) {
+        const double due = std::max(*s_.heavySince + heavyAfter, s_.lastAsk + askCooldown) - d_.clock->now();
+        period = std::clamp(due, s_.interval, period);
+    }
+    return period;
 }
 
 void Monitor::setInterval(double seconds)
@@ -127,17 +163,20 @@ void Monitor::update()
             s_.paused = true;
             emit pausedChanged();
         }
+        const Time from = lastSample_;
         auto hidden = sample();
         if (!hidden.empty()) {
             double sum = 0;
             for (double v : hidden)
                 sum += v;
-            trackHeavy(sum / static_cast<double>(hidden.size()), false);
+            trackHeavy(sum / static_cast<double>(hidden.size()), false, lastSample_ - from);
         }
+        setTimerPeriod(hiddenPeriod());
         return;
     }
     if (s_.paused) {
         s_.paused = false;
+        setTimerPeriod(s_.interval);
         sample(); // re-base: the next sample must not span the hidden stretch
         emit pausedChanged();
         return;

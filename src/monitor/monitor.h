@@ -103,8 +103,9 @@ public:
     // once: the answer may wait for a password prompt, and `restarting` says so meanwhile. A
     // second restart while one waits is refused, with a message in lastError.
     void restart(const std::vector<AppGroup>& groups);
-    // The heavy-load tracker, fed on every tick (hidden ticks too).
-    void trackHeavy(double load, bool visible);
+    // The heavy-load tracker, fed on every tick (hidden ticks too). A load averaged over a
+    // span longer than one interval counts from where the first ordinary tick in it would have.
+    void trackHeavy(double load, bool visible, double spanned = 0);
 
     // Relief. Sustained heavy load opens the relief sheet by itself after `heavyAfter` seconds,
     // at most once per `askCooldown`, unless the user turned `autoAsk` off.
@@ -154,6 +155,10 @@ signals:
 
 private:
     void startTimer();
+    // A running timer changes period only when it has to: a restart postpones the next tick.
+    void setTimerPeriod(double seconds);
+    // How long a hidden tick may sleep.
+    double hiddenPeriod() const;
     void stressCountdown();
     std::vector<double> sample(); // the probes' sample, remembering when it was taken
     void readSettings();

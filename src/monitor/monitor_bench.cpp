@@ -69,6 +69,7 @@ void Monitor::startStress(bool max)
     }
     s_.stressLeft = kStressSeconds;
     stressEnds_ = d_.clock->now() + kStressSeconds;
+    setTimerPeriod(s_.interval); // the countdown keeps the refresh's pace, hidden or not
     emit stressChanged();
 }
 

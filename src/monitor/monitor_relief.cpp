@@ -5,6 +5,9 @@
 #include "diagnosis/relief.h"
 #include "diagnosis/wording.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tarvolo {
 
 namespace {
@@ -19,7 +22,7 @@ std::string Monitor::headline() const { return tarvolo::headline(s_); }
 Health Monitor::health() const { return tarvolo::health(s_); }
 std::string Monitor::insight() const { return tarvolo::insight(s_); }
 
-void Monitor::trackHeavy(double load, bool visible)
+void Monitor::trackHeavy(double load, bool visible, double spanned)
 {
     // A stress load is the user's own doing: it never prompts, and its heavy time never counts.
     if (s_.stressMode || !(load >= kHeavy)) {
@@ -28,7 +31,7 @@ void Monitor::trackHeavy(double load, bool visible)
     }
     const Time t = d_.clock->now();
     if (!s_.heavySince)
-        s_.heavySince = t;
+        s_.heavySince = t - std::max(0.0, std::isfinite(spanned) ? spanned - s_.interval : 0.0);
     if (!s_.autoAsk || s_.showRelief)
         return;
     if (t - *s_.heavySince < heavyAfter || t - s_.lastAsk < askCooldown)

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace tarvolo {
 
@@ -11,6 +12,9 @@ public:
     virtual bool anyVisible() = 0;
     // Asks the desktop to draw the user's eye to the program (taskbar flash, urgency hint).
     virtual void requestAttention() = 0;
+    // `shown` runs whenever a window may have come into sight again (restored, uncovered,
+    // exposed), so that a monitor asleep while hidden can wake at once.
+    virtual void whenShown(std::function<void()> shown) = 0;
 };
 
 // For tests and for runs without a window.
@@ -18,7 +22,9 @@ class FakeWindows : public WindowServices {
 public:
     bool anyVisible() override { return visible; }
     void requestAttention() override { ++attentionRequests; }
+    void whenShown(std::function<void()> f) override { shown = std::move(f); }
     bool visible = true;
+    std::function<void()> shown;
     int attentionRequests = 0;
 };
 

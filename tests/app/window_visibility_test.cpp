@@ -200,7 +200,8 @@ TEST(WindowVisibility, UnderXvfbAWindowFullyCoveredByAnotherPausesUntilUncovered
     pid_t cover = test::spawn({self}, {"DISPLAY=" + x11.display(), "TARVOLO_TEST_COVER=1"});
     EXPECT_TRUE(p.err.waitFor("paused", 20)) << p.err.text();
     test::endChild(cover);
-    EXPECT_TRUE(p.err.waitFor("resumed", 20)) << p.err.text();
+    // At once, not at the end of the longer sleep a hidden window takes.
+    EXPECT_TRUE(p.err.waitFor("resumed", 10)) << p.err.text();
 }
 #endif
 

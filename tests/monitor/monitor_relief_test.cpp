@@ -11,11 +11,12 @@ namespace {
 
 // A monitor on a steady scripted load, a fake clock and hand-run delayed work.
 struct ReliefRig : test::MonitorRig {
-    explicit ReliefRig(std::map<std::string, std::string> settings = {})
+    explicit ReliefRig(std::map<std::string, std::string> settings = {}, bool timer = false)
     {
         Options o;
         o.perf = 4;
         o.settings = std::move(settings);
+        o.timer = timer;
         build(std::move(o));
     }
     void load(double x) { probes->steady.assign(4, x); }
@@ -151,6 +152,47 @@ TEST(HeavyLoad, HiddenWindowStillAsksAndDrawsTheEye)
     EXPECT_TRUE(r.s().showRelief);
     EXPECT_EQ(r.windows->attentionRequests, 1);
     EXPECT_TRUE(r.s().total.empty()); // still paused
+}
+
+// Hidden, the timer sleeps long (the tracker reads the load averaged over the span), wakes when a
+// prompt falls due, keeps the stress countdown's pace, and returns to the refresh once shown.
+TEST(HeavyLoad, AHiddenWindowSleepsLongYetAsksOnTime)
+{
+    test::qtApp();
+    ReliefRig r({}, true);
+    auto period = [&] { return r.monitor->timer()->interval() / 1000.0; };
+    r.windows->visible = false;
+    r.load(0.1);
+    r.tick(2);
+    EXPECT_EQ(period(), 20);
+
+    r.load(0.8); // heavy from the start of the next span
+    const Time start = r.clock->now();
+    r.tick(period());
+    EXPECT_EQ(r.s().heavySince, start + 2); // where the first 2 s tick would have seen it
+    EXPECT_EQ(period(), 20);
+    r.tick(period());
+    EXPECT_FALSE(r.s().showRelief);
+    EXPECT_EQ(period(), 7); // due 45 s after that first tick
+    r.tick(period());
+    EXPECT_TRUE(r.s().showRelief);
+    EXPECT_EQ(r.s().lastAsk, start + 47);
+    EXPECT_EQ(r.windows->attentionRequests, 1);
+
+    r.monitor->startStress(false);
+    EXPECT_EQ(period(), 2);
+    r.tick(period());
+    EXPECT_EQ(period(), 2);
+    r.monitor->stopStress();
+
+    // Shown again: the monitor catches up at once instead of at the end of its sleep.
+    r.windows->visible = true;
+    ASSERT_TRUE(r.windows->shown);
+    r.windows->shown();
+    EXPECT_TRUE(r.s().paused);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(r.s().paused);
+    EXPECT_EQ(period(), 2);
 }
 
 TEST(HeavyLoad, AutoAskOffKeepsCountingButNeverOpens)
