@@ -13,11 +13,14 @@
 #include "ui/style/theme.h"
 #include "ui/controls/symbol_view.h"
 #include "ui/controls/tone_label.h"
+#include "ui/controls/wrap_label.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarvolo {
 
@@ -36,15 +39,23 @@ ToneLabel* captionLabel(const QString& text, Tone tone, QWidget* parent)
     return l;
 }
 
-// Sets a one-line label's text and pins the label to that text's size: values that change on
-// every refresh then cost a repaint of the label, not a new layout of the whole window.
+// Sets a one-line label's text and pins the label to the widest text it has shown: values that
+// change on every refresh then cost a repaint of the label, not a new layout of the whole window
+// (only a text wider than any before widens the label once).
 void setPinned(ToneLabel* l, const QString& text, int width = -1)
 {
     if (text == l->text())
         return;
     l->setText(text);
     const QSize need = l->sizeHint();
-    l->setFixedSize(width >= 0 ? width : need.width() + 2, need.height());
+    l->setFixedSize(width >= 0 ? width : std::max(need.width() + 2, l->minimumWidth()), need.height());
+}
+
+WrapLabel* wrappedCaption(Tone tone, QWidget* parent)
+{
+    auto* l = new WrapLabel(QString(), tone, parent);
+    l->setFont(Theme::font(Theme::Font::caption));
+    return l;
 }
 
 void showIf(QWidget* w, bool shown)
@@ -168,21 +179,20 @@ void AppRow::buildExplanation()
     title_ = new ToneLabel(QString(), Theme::Style::primary, explanation_);
     title_->setFont(Theme::font(Theme::Font::callout, QFont::DemiBold));
     col->addWidget(title_);
-    why_ = new IconLabel("questionmark.circle", QString(), Theme::Style::primary, callout, explanation_);
-    why_->label()->setWordWrap(true);
+    why_ = new IconLabel("questionmark.circle", QString(), Theme::Style::primary, callout, explanation_,
+                         IconLabel::Lines::wrapped);
     why_->icon()->setTone(Theme::Style::secondary);
     col->addWidget(why_);
-    fix_ = new IconLabel("wrench.and.screwdriver", QString(), Theme::Style::primary, callout, explanation_);
-    fix_->label()->setWordWrap(true);
+    fix_ = new IconLabel("wrench.and.screwdriver", QString(), Theme::Style::primary, callout, explanation_,
+                         IconLabel::Lines::wrapped);
     fix_->icon()->setTone(Theme::Style::secondary);
     col->addWidget(fix_);
-    inside_ = captionLabel(QString(), Theme::Style::secondary, explanation_);
-    inside_->setWordWrap(true);
+    // What runs inside changes with every snapshot while the row is open: two lines at most.
+    inside_ = wrappedCaption(Theme::Style::secondary, explanation_);
     inside_->setMaximumHeight(2 * inside_->fontMetrics().lineSpacing() + 2);
     col->addWidget(inside_);
     col->addWidget(actionRow());
-    slowNote_ = captionLabel(QString(), NamedColor::orange, explanation_);
-    slowNote_->setWordWrap(true);
+    slowNote_ = wrappedCaption(NamedColor::orange, explanation_);
     slowNote_->hide();
     col->addWidget(slowNote_);
 }
@@ -260,10 +270,10 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     const auto title = AppRowText::titleLine(group, info);
     title_->setTextIfChanged(title ? qs(*title) : QString());
     showIf(title_, title.has_value());
-    why_->label()->setTextIfChanged(qs(info.why));
-    fix_->label()->setTextIfChanged(qs(info.fix));
+    why_->setText(qs(info.why));
+    fix_->setText(qs(info.fix));
     const auto inside = AppRowText::insideLine(group);
-    inside_->setTextIfChanged(inside ? qs(*inside) : QString());
+    inside_->setText(inside ? qs(*inside) : QString());
     showIf(inside_, inside.has_value());
 
     const auto a = AppRowText::actions(group, info);
@@ -280,7 +290,7 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
         b->setEnabled(!view.readOnly);
     // A slow-down that cannot be taken back says so next to the button that would pretend it can.
     const bool note = view.slowed && !view.slowNote.empty();
-    slowNote_->setTextIfChanged(note ? qs(view.slowNote) : QString());
+    slowNote_->setText(note ? qs(view.slowNote) : QString());
     showIf(slowNote_, note);
 }
 
@@ -303,8 +313,8 @@ bool AppRow::shareRed() const
 }
 double AppRow::barFill() const { return AppRowText::barFraction(bar_->cpu()); }
 QString AppRow::titleText() const { return title_ && !title_->isHidden() ? title_->text() : QString(); }
-QString AppRow::whyText() const { return why_ ? why_->label()->text() : QString(); }
-QString AppRow::fixText() const { return fix_ ? fix_->label()->text() : QString(); }
+QString AppRow::whyText() const { return why_ ? why_->text() : QString(); }
+QString AppRow::fixText() const { return fix_ ? fix_->text() : QString(); }
 QString AppRow::insideText() const { return inside_ && !inside_->isHidden() ? inside_->text() : QString(); }
 QString AppRow::slowNoteText() const { return slowNote_ && !slowNote_->isHidden() ? slowNote_->text() : QString(); }
 

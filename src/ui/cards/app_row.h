@@ -19,6 +19,7 @@ class LoadBar;
 class SymbolButton;
 class SymbolView;
 class ToneLabel;
+class WrapLabel;
 
 // The line of an app row: the whole rectangle toggles the row (a click, Space or Enter). A screen
 // reader hears one button that says all the line shows, and whether the row is open.
@@ -112,7 +113,7 @@ private:
     ToneLabel* title_ = nullptr;
     IconLabel* why_ = nullptr;
     IconLabel* fix_ = nullptr;
-    ToneLabel* inside_ = nullptr;
+    WrapLabel* inside_ = nullptr;
     QWidget* actions_ = nullptr;
     IconLabel* lock_ = nullptr;
     SymbolButton* restart_ = nullptr;
@@ -120,7 +121,7 @@ private:
     SymbolButton* quit_ = nullptr;
     SymbolButton* forceQuit_ = nullptr;
     ToneLabel* systemNote_ = nullptr;
-    ToneLabel* slowNote_ = nullptr;
+    WrapLabel* slowNote_ = nullptr;
 };
 
 } // namespace tarvolo

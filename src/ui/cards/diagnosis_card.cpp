@@ -10,6 +10,7 @@
 #include "ui/controls/symbol_button.h"
 #include "ui/controls/symbol_view.h"
 #include "ui/controls/tone_label.h"
+#include "ui/controls/wrap_label.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -22,9 +23,8 @@ DiagnosisCard::DiagnosisCard(Monitor& m, Present present, ScrollTo scrollTo, QWi
 {
     auto* top = new QHBoxLayout;
     top->setSpacing(Theme::px(16));
-    headline_ = new ToneLabel(QString(), Theme::Style::primary, this);
+    headline_ = new WrapLabel(QString(), Theme::Style::primary, this);
     headline_->setFont(Theme::font(Theme::Font::title3));
-    headline_->setWordWrap(true);
     headline_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(headline_, 1, Qt::AlignTop);
     reduce_ = new ReduceButton(m_, this);
@@ -82,7 +82,7 @@ void DiagnosisCard::refresh()
 
 void DiagnosisCard::refreshVerdicts()
 {
-    headline_->setTextIfChanged(qs(m_.headline()));
+    headline_->setText(qs(m_.headline()));
     setFindings();
 }
 
@@ -108,10 +108,9 @@ void DiagnosisCard::setFindings()
     const auto found = m_.findings();
     const QFont callout = Theme::font(Theme::Font::callout);
     while (findings_.size() < found.size()) {
-        auto* label = new IconLabel("", QString(), Theme::Style::primary, callout, this);
-        label->label()->setWordWrap(true);
-        // Wraps to the card's width; a name too long to wrap is cut, never widening the window.
-        label->label()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto* label = new IconLabel("", QString(), Theme::Style::primary, callout, this, IconLabel::Lines::wrapped);
+        // Wraps to the card's width; a name too long for a line breaks, never widening the window.
+        label->wrapped()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         findingsLayout_->addWidget(label);
         findings_.push_back({label, "", NamedColor::gray});
     }
@@ -128,7 +127,7 @@ void DiagnosisCard::setFindings()
         }
         row.color = f.color;
         row.label->icon()->setTone(f.color);
-        row.label->label()->setTextIfChanged(qs(f.text));
+        row.label->setText(qs(f.text));
     }
 }
 
@@ -138,7 +137,7 @@ std::vector<DiagnosisCard::Shown> DiagnosisCard::findingsShown() const
 {
     std::vector<Shown> out;
     for (const Row& r : findings_)
-        out.push_back({r.icon, r.color, r.label->label()->text()});
+        out.push_back({r.icon, r.color, r.label->text()});
     return out;
 }
 

@@ -19,6 +19,7 @@ class Monitor;
 class ProminentButton;
 class ReduceButton;
 class ToneLabel;
+class WrapLabel;
 
 // "Why is my CPU busy?": the headline, the way out ("Reduce CPU now"), how the load splits by
 // kind, the findings, a one-press restart of stuck services, and the way down to the apps.
@@ -55,7 +56,7 @@ private:
     Monitor& m_;
     Present present_;
     ScrollTo scrollTo_;
-    ToneLabel* headline_;
+    WrapLabel* headline_;
     ReduceButton* reduce_;
     KindBar* kindBar_;
     QVBoxLayout* findingsLayout_;

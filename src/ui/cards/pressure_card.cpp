@@ -2,6 +2,7 @@
 
 #include "monitor/monitor.h"
 #include "ui/controls/tone_label.h"
+#include "ui/controls/wrap_label.h"
 #include "ui/text/qt_text.h"
 #include "ui/text/view_text.h"
 
@@ -15,7 +16,9 @@
 namespace tarvolo {
 
 namespace {
-QHBoxLayout* valueRow(const QString& title, ToneLabel* value, QWidget* parent)
+// A title and its value at the right edge; the value is held at the width of `widest`, so a new
+// figure repaints it without laying the card out again.
+QHBoxLayout* valueRow(const QString& title, ToneLabel* value, const QString& widest, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     auto* t = new ToneLabel(title, Theme::Style::primary, parent);
@@ -23,8 +26,17 @@ QHBoxLayout* valueRow(const QString& title, ToneLabel* value, QWidget* parent)
     row->addWidget(t);
     row->addStretch(1);
     value->setFont(Theme::font(Theme::Font::body));
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->reserveFor(widest);
     row->addWidget(value);
     return row;
+}
+
+WrapLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* l = new WrapLabel(text, Theme::Style::secondary, parent);
+    l->setFont(Theme::font(Theme::Font::caption));
+    return l;
 }
 } // namespace
 
@@ -33,7 +45,7 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
 {
     content()->setSpacing(Theme::px(8));
     mem_ = new ToneLabel(QString(), Theme::Style::primary, this);
-    content()->addLayout(valueRow(QStringLiteral("Memory used"), mem_, this));
+    content()->addLayout(valueRow(QStringLiteral("Memory used"), mem_, QStringLiteral("88.8 / 88 GB"), this));
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 1000);
     bar_->setTextVisible(false);
@@ -41,10 +53,9 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
     bar_->setFixedHeight(Theme::px(8));
     content()->addWidget(bar_);
     load_ = new ToneLabel(QString(), Theme::Style::primary, this);
-    content()->addLayout(valueRow(QStringLiteral("Load average (1 / 5 / 15 min)"), load_, this));
-    sentence_ = new ToneLabel(QString(), Theme::Style::secondary, this);
-    sentence_->setFont(Theme::font(Theme::Font::caption));
-    sentence_->setWordWrap(true);
+    content()->addLayout(valueRow(QStringLiteral("Load average (1 / 5 / 15 min)"), load_,
+                                  QStringLiteral("88.88 / 88.88 / 88.88"), this));
+    sentence_ = caption(QString(), this);
     content()->addWidget(sentence_);
 
     stall_ = new QWidget(this);
@@ -52,11 +63,8 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
     stall->setContentsMargins(0, 0, 0, 0);
     stall->setSpacing(Theme::px(8));
     stallValue_ = new ToneLabel(QString(), Theme::Style::primary, stall_);
-    stall->addLayout(valueRow(qs(ViewText::pressureTitle), stallValue_, stall_));
-    auto* explained = new ToneLabel(qs(ViewText::pressureSentence), Theme::Style::secondary, stall_);
-    explained->setFont(Theme::font(Theme::Font::caption));
-    explained->setWordWrap(true);
-    stall->addWidget(explained);
+    stall->addLayout(valueRow(qs(ViewText::pressureTitle), stallValue_, QStringLiteral("88.8% / 88.8% / 88.8%"), stall_));
+    stall->addWidget(caption(qs(ViewText::pressureSentence), stall_));
     stall_->hide();
     content()->addWidget(stall_);
 
@@ -78,7 +86,7 @@ void PressureCard::refresh()
         applyTint();
     }
     load_->setTextIfChanged(QString::fromStdString(ViewText::loadText(s.load)));
-    sentence_->setTextIfChanged(
+    sentence_->setText(
         QString::fromStdString(ViewText::coreCountSentence(static_cast<int>(s.cores.size()))));
     if (s.pressure.any())
         stallValue_->setTextIfChanged(qs(ViewText::pressureText(s.pressure)));

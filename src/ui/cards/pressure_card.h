@@ -8,6 +8,7 @@ namespace tarvolo {
 
 class Monitor;
 class ToneLabel;
+class WrapLabel;
 
 // "Pressure on the system": memory in use with its bar, load averages and what they mean.
 class PressureCard : public Card {
@@ -34,7 +35,7 @@ private:
     ToneLabel* mem_;
     QProgressBar* bar_;
     ToneLabel* load_;
-    ToneLabel* sentence_;
+    WrapLabel* sentence_;
     QWidget* stall_;
     ToneLabel* stallValue_;
     NamedColor tint_ = NamedColor::blue;

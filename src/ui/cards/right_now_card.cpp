@@ -5,6 +5,7 @@
 #include "ui/values/gauge_view.h"
 #include "ui/text/qt_text.h"
 #include "ui/controls/tone_label.h"
+#include "ui/controls/wrap_label.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -19,14 +20,13 @@ RightNowCard::RightNowCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("R
     row->addWidget(gauge_, 0, Qt::AlignVCenter);
     auto* text = new QVBoxLayout;
     text->setSpacing(Theme::px(8));
-    meaning_ = new ToneLabel(QString(), Theme::Style::primary, this);
+    meaning_ = new WrapLabel(QString(), Theme::Style::primary, this);
     meaning_->setFont(Theme::font(Theme::Font::body));
-    meaning_->setWordWrap(true);
     text->addWidget(meaning_);
     divider_ = new Divider(this);
     text->addWidget(divider_);
-    insight_ = new IconLabel("lightbulb", QString(), Theme::Style::secondary, Theme::font(Theme::Font::callout), this);
-    insight_->label()->setWordWrap(true);
+    insight_ = new IconLabel("lightbulb", QString(), Theme::Style::secondary, Theme::font(Theme::Font::callout), this,
+                             IconLabel::Lines::wrapped);
     text->addWidget(insight_);
     text->addStretch(1);
     row->addLayout(text, 1);
@@ -47,15 +47,15 @@ void RightNowCard::refresh()
 {
     double now = m_.now();
     gauge_->setValue(now);
-    meaning_->setTextIfChanged(qs(meaning(levelOf(now), m_.state().eCount)));
+    meaning_->setText(qs(meaning(levelOf(now), m_.state().eCount)));
     QString insight = insightOf_ ? insightOf_() : QString();
-    insight_->label()->setTextIfChanged(insight);
+    insight_->setText(insight);
     divider_->setVisible(!insight.isEmpty());
     insight_->setVisible(!insight.isEmpty());
 }
 
 QString RightNowCard::meaningText() const { return meaning_->text(); }
 
-QString RightNowCard::insightText() const { return insight_->label()->text(); }
+QString RightNowCard::insightText() const { return insight_->text(); }
 
 } // namespace tarvolo

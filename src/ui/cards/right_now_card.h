@@ -8,7 +8,7 @@ namespace tarvolo {
 class GaugeView;
 class IconLabel;
 class Monitor;
-class ToneLabel;
+class WrapLabel;
 class Divider;
 
 // "Right now": the gauge beside the meaning of the current level and the insight line.
@@ -27,7 +27,7 @@ public:
 private:
     Monitor& m_;
     GaugeView* gauge_;
-    ToneLabel* meaning_;
+    WrapLabel* meaning_;
     Divider* divider_;
     IconLabel* insight_;
     std::function<QString()> insightOf_;

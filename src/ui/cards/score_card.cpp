@@ -9,6 +9,7 @@
 #include "ui/values/spinner.h"
 #include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
+#include "ui/controls/wrap_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -40,11 +41,10 @@ protected:
 
 constexpr NamedColor kBarColors[] = {NamedColor::pink, NamedColor::orange, NamedColor::purple};
 
-ToneLabel* wrapped(std::string_view text, Theme::Font font, QWidget* parent)
+WrapLabel* wrapped(std::string_view text, Theme::Font font, QWidget* parent)
 {
-    auto* l = new ToneLabel(qs(text), Theme::Style::secondary, parent);
+    auto* l = new WrapLabel(qs(text), Theme::Style::secondary, parent);
     l->setFont(Theme::font(font));
-    l->setWordWrap(true);
     return l;
 }
 
@@ -153,21 +153,24 @@ void ScoreCard::refreshHealth()
         auto* row = new QWidget;
         auto* l = new QHBoxLayout(row);
         l->setContentsMargins(0, 0, 0, 0);
-        auto* n = new ToneLabel(QString(), Theme::Style::primary, row);
+        // The name takes the row's width and the points a width of their own, so the figures
+        // that change with every tick repaint the row without laying the card out again.
+        auto* n = new WrapLabel(QString(), Theme::Style::primary, row);
         n->setFont(Theme::font(Theme::Font::caption));
         n->setObjectName(QStringLiteral("factorName"));
         auto* p = new ToneLabel(QString(), Theme::Style::secondary, row);
         p->setFont(Theme::font(Theme::Font::caption));
         p->setObjectName(QStringLiteral("factorPoints"));
-        l->addWidget(n);
-        l->addStretch(1);
-        l->addWidget(p);
+        p->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        p->reserveFor(qs(ScoreText::penalty(88)));
+        l->addWidget(n, 1);
+        l->addWidget(p, 0, Qt::AlignTop);
         factors_->addWidget(row);
     }
     for (int i = 0; i < factors_->count(); ++i) {
         QWidget* row = factors_->itemAt(i)->widget();
         const auto& [name, points] = h.factors[static_cast<std::size_t>(i)];
-        row->findChild<ToneLabel*>(QStringLiteral("factorName"))->setTextIfChanged(qs(name));
+        row->findChild<WrapLabel*>(QStringLiteral("factorName"))->setText(qs(name));
         row->findChild<ToneLabel*>(QStringLiteral("factorPoints"))->setTextIfChanged(qs(ScoreText::penalty(points)));
     }
 }
@@ -187,7 +190,7 @@ void ScoreCard::refreshScores()
     bars_[0]->setValue(sc.single);
     bars_[1]->setValue(sc.multi);
     bars_[2]->setValue(sc.gpu);
-    detail_->setTextIfChanged(ScoreText::detailLine(sc, locale_));
+    detail_->setText(ScoreText::detailLine(sc, locale_));
 }
 
 QString ScoreCard::healthText() const { return healthLabel_->text(); }
@@ -198,7 +201,7 @@ QStringList ScoreCard::factorTexts() const
     QStringList out;
     for (int i = 0; i < factors_->count(); ++i) {
         QWidget* row = factors_->itemAt(i)->widget();
-        out << row->findChild<QLabel*>(QStringLiteral("factorName"))->text() + QStringLiteral("|") +
+        out << row->findChild<WrapLabel*>(QStringLiteral("factorName"))->text() + QStringLiteral("|") +
                    row->findChild<QLabel*>(QStringLiteral("factorPoints"))->text();
     }
     return out;

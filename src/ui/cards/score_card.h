@@ -18,6 +18,7 @@ class Monitor;
 class ScoreBar;
 class Spinner;
 class ToneLabel;
+class WrapLabel;
 
 // "Performance score": the system-health ring with the points it lost, and the hardware scores
 // with the button that runs the benchmark.
@@ -60,9 +61,9 @@ private:
     QPushButton* button_;
     QWidget* result_;
     std::vector<ScoreBar*> bars_;
-    ToneLabel* detail_;
-    ToneLabel* note_;
-    ToneLabel* intro_;
+    WrapLabel* detail_;
+    WrapLabel* note_;
+    WrapLabel* intro_;
 };
 
 } // namespace tarvolo

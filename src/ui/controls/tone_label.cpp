@@ -1,13 +1,16 @@
 #include "ui/controls/tone_label.h"
 
 #include "ui/controls/symbol_view.h"
+#include "ui/controls/wrap_label.h"
 #include "ui/style/icons.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvolo {
 
@@ -36,9 +39,15 @@ void ToneLabel::setTextIfChanged(const QString& t)
     if (t == text())
         return;
     setText(t);
-    if (!widest_.isEmpty() &&
-        fontMetrics().horizontalAdvance(t) + contentsMargins().left() + contentsMargins().right() > width())
+    if (!widest_.isEmpty() && widthFor(t) > width())
         applyReserve(); // never cut: a text wider than the reserve widens the label once
+}
+
+int ToneLabel::widthFor(const QString& t) const
+{
+    // Rounded up, as the label measures itself: a pixel short would cut the last character.
+    const QMargins m = contentsMargins();
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(t))) + m.left() + m.right();
 }
 
 void ToneLabel::reserveFor(const QString& widest)
@@ -50,10 +59,11 @@ void ToneLabel::reserveFor(const QString& widest)
 void ToneLabel::applyReserve()
 {
     // A label of fixed size tells no layout about a new text (Qt skips the geometry update).
-    const QFontMetrics fm = fontMetrics();
+    // As high as the label asks to be with the widest text (an empty one asks for less).
     const QMargins m = contentsMargins();
-    const int w = std::max(fm.horizontalAdvance(widest_), fm.horizontalAdvance(text())) + m.left() + m.right();
-    setFixedSize(w, QLabel::sizeHint().height());
+    const int high = fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), int(alignment()), widest_).height();
+    setFixedSize(std::max(widthFor(widest_), widthFor(text())),
+                 std::max(high + m.top() + m.bottom(), QLabel::sizeHint().height()));
 }
 
 void ToneLabel::changeEvent(QEvent* e)
@@ -77,7 +87,8 @@ void ToneLabel::applyTone()
     applying_ = false;
 }
 
-IconLabel::IconLabel(std::string_view symbol, const QString& text, Tone tone, const QFont& font, QWidget* parent)
+IconLabel::IconLabel(std::string_view symbol, const QString& text, Tone tone, const QFont& font, QWidget* parent,
+                     Lines lines)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -88,18 +99,37 @@ IconLabel::IconLabel(std::string_view symbol, const QString& text, Tone tone, co
     icon_ = new SymbolView(symbol, tone, side, this);
     icon_->alignTo(font);
     icon_->setVisible(icon_->drawable());
+    row->addWidget(icon_, 0, Qt::AlignTop);
+    if (lines == Lines::wrapped) {
+        wrapped_ = new WrapLabel(text, tone, this);
+        wrapped_->setFont(font);
+        row->addWidget(wrapped_, 1);
+        return;
+    }
     label_ = new ToneLabel(text, tone, this);
     label_->setFont(font);
     // Text from the top, as the symbol is: a label taller than its text keeps them side by side.
     label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    row->addWidget(icon_, 0, Qt::AlignTop);
     row->addWidget(label_, 1);
+}
+
+QString IconLabel::text() const { return wrapped_ ? wrapped_->text() : label_->text(); }
+
+void IconLabel::setText(const QString& text)
+{
+    if (wrapped_)
+        wrapped_->setText(text);
+    else
+        label_->setTextIfChanged(text);
 }
 
 void IconLabel::setTone(Tone tone)
 {
     icon_->setTone(tone);
-    label_->setTone(tone);
+    if (wrapped_)
+        wrapped_->setTone(tone);
+    else
+        label_->setTone(tone);
 }
 
 void IconLabel::setSymbol(std::string_view symbol)

@@ -31,29 +31,40 @@ protected:
 private:
     void applyTone();
     void applyReserve();
+    int widthFor(const QString& text) const;
     Tone tone_;
     bool applying_ = false;
     QString widest_; // what reserveFor was given; empty while the label sizes itself
 };
 
 class SymbolView;
+class WrapLabel;
 
 // A symbol from the icon table followed by a text, both in one tone; the symbol lines up with
 // the text's first line however many lines the text wraps into.
 class IconLabel : public QWidget {
     Q_OBJECT
 public:
+    enum class Lines { one, wrapped };
     IconLabel(std::string_view symbol, const QString& text, Tone tone = Theme::Style::primary,
-              const QFont& font = Theme::font(Theme::Font::body), QWidget* parent = nullptr);
+              const QFont& font = Theme::font(Theme::Font::body), QWidget* parent = nullptr,
+              Lines lines = Lines::one);
     SymbolView* icon() const { return icon_; }
+    // The text as one line (null when it wraps).
     ToneLabel* label() const { return label_; }
+    // The text as wrapped lines (null when it is one line).
+    WrapLabel* wrapped() const { return wrapped_; }
+    QString text() const;
+    // Does nothing when the text is the same.
+    void setText(const QString& text);
     void setTone(Tone tone);
     // Another symbol; none is shown for a name the icon table lacks.
     void setSymbol(std::string_view symbol);
 
 private:
     SymbolView* icon_;
-    ToneLabel* label_;
+    ToneLabel* label_ = nullptr;
+    WrapLabel* wrapped_ = nullptr;
 };
 
 } // namespace tarvolo

@@ -102,7 +102,8 @@ void KindBar::refresh()
                        0, Qt::AlignVCenter);
         auto* text = new ToneLabel(qs(texts[i]), Theme::Style::primary, item);
         text->setFont(f);
-        text->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Held at the widest share it can show, so new shares repaint the legend alone.
+        text->reserveFor(qs(DiagnosisText::kindLegendWidest(entries_[i].first)));
         row->addWidget(text);
         legendRow_->addWidget(item);
         legendLabels_.push_back(text);

@@ -2,6 +2,7 @@
 // that changes never lays the column out again.
 #include "ui/cards/cores_card.h"
 #include "ui/controls/stat_row.h"
+#include "ui/controls/wrap_label.h"
 #include "ui/values/core_bar.h"
 
 #include "ui/full_window_rig.h"
@@ -118,6 +119,58 @@ TEST(Repaint, ANewPercentageRelabelsItsRowWithoutALayout)
         EXPECT_EQ(!seen.laidOut.empty(), c.laysOut) << c.text;
         const auto* label = row->findChildren<QLabel*>().back();
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << "cut: " << c.text;
+    }
+}
+
+TEST(Repaint, NewSentencesOfAsManyLinesLayNothingOut)
+{
+    // Every figure moves a little: the headline, the insight and the core bars read new numbers.
+    ShownWindow r;
+    const QString headline = r.diagnosis().headlineText();
+    Deliveries seen(r.window.get());
+    r.tick(std::vector<double>(8, 0.53));
+    settle();
+    EXPECT_NE(r.diagnosis().headlineText(), headline);
+    EXPECT_TRUE(seen.laidOut.empty()) << seen.laidOut.front();
+}
+
+TEST(Repaint, OnlyASentenceThatNeedsAnotherLineLaysTheColumnOut)
+{
+    ShownWindow r;
+    WrapLabel* headline = nullptr;
+    for (WrapLabel* l : r.window->findChildren<WrapLabel*>())
+        if (l->text() == r.diagnosis().headlineText())
+            headline = l;
+    ASSERT_NE(headline, nullptr);
+    const QString words = headline->text();
+    QWidget* card = &r.diagnosis();
+    r.window->findChild<QScrollArea*>()->ensureWidgetVisible(card);
+    settle();
+    struct Case {
+        QString text;
+        bool laysOut;
+    } cases[] = {
+        {words + QStringLiteral(" ") + words + QStringLiteral(" ") + words, true},
+        {words + QStringLiteral(" ") + words + QStringLiteral(" ") + QString(words).replace(QLatin1Char('e'), QLatin1Char('o')),
+         false},
+        {words, true},
+        {QString(words).replace(QLatin1Char('e'), QLatin1Char('o')), false},
+    };
+    for (const Case& c : cases) {
+        const int lines = headline->lineCount();
+        const QRect before = card->geometry();
+        Deliveries seen(r.window.get());
+        headline->setText(c.text);
+        settle();
+        ASSERT_EQ(headline->lineCount() != lines, c.laysOut) << c.text.toStdString();
+        EXPECT_EQ(!seen.laidOut.empty(), c.laysOut) << c.text.toStdString();
+        EXPECT_EQ(card->geometry() != before, c.laysOut) << c.text.toStdString();
+        EXPECT_EQ(headline->height(), headline->heightForWidth(headline->width())) << c.text.toStdString();
+        // The new words are drawn where the old ones were, and nowhere else.
+        EXPECT_FALSE(seen.region.isEmpty());
+        if (!c.laysOut)
+            EXPECT_EQ(seen.region.subtracted(QRect(headline->mapTo(r.window.get(), QPoint(0, 0)), headline->size())),
+                      QRegion());
     }
 }
 

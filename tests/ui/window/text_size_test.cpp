@@ -1,3 +1,4 @@
+#include "ui/controls/wrap_label.h"
 #include "ui/sheet/relief_sheet.h"
 #include "ui/style/theme.h"
 #include "ui/window/main_window.h"
@@ -19,6 +20,8 @@ QString describe(const QWidget* w)
 {
     QString text;
     if (auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text().left(40);
+    if (auto* l = qobject_cast<const WrapLabel*>(w))
         text = l->text().left(40);
     return QStringLiteral("%1 '%2' %3x%4").arg(w->metaObject()->className(), text).arg(w->width()).arg(w->height());
 }
@@ -48,6 +51,9 @@ QStringList clipped(QWidget* root)
         if (label && label->wordWrap() && label->maximumHeight() == QWIDGETSIZE_MAX &&
             w->height() < label->heightForWidth(w->width()))
             out << QStringLiteral("wrapped text cut (%1): ").arg(label->heightForWidth(w->width())) + describe(w);
+        if (auto* wrap = qobject_cast<WrapLabel*>(w); wrap && wrap->maximumHeight() == QWIDGETSIZE_MAX &&
+                                                      w->height() < wrap->heightForWidth(w->width()))
+            out << QStringLiteral("wrapped text cut (%1): ").arg(wrap->heightForWidth(w->width())) + describe(w);
     }
     return out;
 }
