@@ -21,6 +21,7 @@
 #include <string>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +45,11 @@ protected:
             // The frame reaches the screen once this paint pass is over.
             QTimer::singleShot(0, this, [this] {
                 std::fprintf(stderr, "first frame: %.0f ms\n", (realNow() - launched_) * 1000);
+                rusage u{};
+                getrusage(RUSAGE_SELF, &u);
+                std::fprintf(stderr, "first frame cost: cpu %.0f ms, %ld faults\n",
+                             (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3,
+                             u.ru_minflt + u.ru_majflt);
                 QCoreApplication::quit();
             });
         }
@@ -77,7 +83,9 @@ int main(int argc, char** argv)
         std::fputs("usage: qt_floor --first-frame | --tick SECONDS\n", stderr);
         return 2;
     }
+    const double reached = realNow();
     QApplication app(argc, argv);
+    const double built = realNow();
     QWidget window;
     window.setWindowTitle(QStringLiteral("Qt floor"));
     window.resize(1080, 900);
@@ -89,6 +97,9 @@ int main(int argc, char** argv)
             std::from_chars(given, given + std::strlen(given), launched); // any locale
         window.installEventFilter(new FirstPaint(launched));
         window.show();
+        // The same launch steps Tarvolo traces, to compare them one by one.
+        std::fprintf(stderr, "step main: %.0f ms\nstep qt: %.0f ms\nstep shown: %.0f ms\n", (reached - launched) * 1000,
+                     (built - launched) * 1000, (realNow() - launched) * 1000);
     } else {
         window.showMinimized();
         timer.setTimerType(Qt::CoarseTimer);

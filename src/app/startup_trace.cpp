@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tarvolo {
@@ -53,6 +54,18 @@ double msSinceStart()
     return (now.tv_sec + now.tv_nsec / 1e9 - startTicks / hz) * 1000;
 }
 
+// What the process has spent so far, every thread together: processor time and page faults
+// (on a virtual machine a fault costs tens of microseconds, so their number matters).
+std::string costSoFar()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const double cpu = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    char text[64];
+    std::snprintf(text, sizeof text, "cpu %.0f ms, %ld faults", cpu, u.ru_minflt + u.ru_majflt);
+    return text;
+}
+
 class FirstPaint : public QObject {
 public:
     using QObject::QObject;
@@ -64,7 +77,8 @@ protected:
             seen_ = true;
             // The frame reaches the screen once this paint pass is over.
             QTimer::singleShot(0, this, [this] {
-                std::fprintf(stderr, "first frame: %.0f ms\n", msSinceStart());
+                const double ms = msSinceStart();
+                std::fprintf(stderr, "first frame: %.0f ms\nfirst frame cost: %s\n", ms, costSoFar().c_str());
                 deleteLater();
             });
         }
@@ -79,7 +93,7 @@ private:
 void traceStartup(const char* step)
 {
     if (std::getenv("TARVOLO_TRACE_STARTUP"))
-        std::fprintf(stderr, "step %s: %.0f ms\n", step, msSinceStart());
+        std::fprintf(stderr, "step %s: %.0f ms (%s)\n", step, msSinceStart(), costSoFar().c_str());
 }
 
 void traceFirstFrame(QWidget& window)
