@@ -54,6 +54,7 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
     const MachineInfo machine = MachineInfo::read(wiring.root(), d.monitor.probes->memory().second);
     d.machine = machine;
     d.launch = launchSettings(*settings, cl);
+    d.belowFoldLater = true;
     traceStartup("wiring");
 
     const int activeCores = d.machine.processors;
@@ -63,8 +64,10 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
     windows->setWindow(&window);
     Monitor& m = window.monitor();
     window.setBlock(MainWindow::Block::score, new ScoreCard(m));
-    window.setBlock(MainWindow::Block::stress, new StressCard(m));
-    window.setBlock(MainWindow::Block::explain, new ExplainCard(m, machine.chip, machine.processors));
+    window.buildBelowFold([&window, &m, machine] {
+        window.setBlock(MainWindow::Block::stress, new StressCard(m));
+        window.setBlock(MainWindow::Block::explain, new ExplainCard(m, machine.chip, machine.processors));
+    });
     window.setReliefSheet([&m](QWidget* parent) { return new ReliefSheet(m, parent); });
     traceStartup("cards");
     appearance.follow(window.appearance());

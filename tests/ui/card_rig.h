@@ -16,8 +16,8 @@
 namespace tarvolo::test {
 
 struct CardRig : WindowRig {
-    explicit CardRig(bool readOnly = false, std::map<std::string, std::string> stored = {})
-        : WindowRig(4, 4, false, readOnly, std::move(stored))
+    explicit CardRig(bool readOnly = false, std::map<std::string, std::string> stored = {}, bool belowFoldLater = false)
+        : WindowRig(4, 4, false, readOnly, std::move(stored), belowFoldLater)
     {
         cards = ProcessCards::install(*window, 8);
         m().refreshProcs(); // the first snapshot, which the shown window starts once drawn

@@ -30,13 +30,16 @@ inline std::map<std::string, std::string> storedBenchmark()
 }
 
 struct FullWindowRig : CardRig {
-    FullWindowRig() : CardRig(false, storedBenchmark())
+    // `belowFoldLater`: built in two steps as the program builds it, the second after the first frame.
+    explicit FullWindowRig(bool belowFoldLater = false) : CardRig(false, storedBenchmark(), belowFoldLater)
     {
         Monitor& mon = m();
         WindowRig::apps->apps = {runningApp("firefox", "Firefox"), runningApp("org.gnome.Calculator", "Calculator")};
         window->setBlock(MainWindow::Block::score, new ScoreCard(mon));
-        window->setBlock(MainWindow::Block::stress, new StressCard(mon));
-        window->setBlock(MainWindow::Block::explain, new ExplainCard(mon, "Test CPU", 8));
+        window->buildBelowFold([w = window.get(), &mon] {
+            w->setBlock(MainWindow::Block::stress, new StressCard(mon));
+            w->setBlock(MainWindow::Block::explain, new ExplainCard(mon, "Test CPU", 8));
+        });
         window->setReliefSheet([&mon](QWidget* parent) { return new ReliefSheet(mon, parent); });
         publish({proc("/usr/bin/firefox", 130), proc("/usr/lib/firefox/firefox-bin", 20),
                  proc("/usr/bin/pipewire", 8), proc("/usr/bin/python3.11", 3)});

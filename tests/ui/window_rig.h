@@ -15,9 +15,10 @@
 namespace tarvolo::test {
 
 struct WindowRig {
-    // `stored`: what the monitor's settings hold at start (a benchmark record, say).
+    // `stored`: what the monitor's settings hold at start (a benchmark record, say);
+    // `belowFoldLater`: the cards below the fold wait for the first frame, as in the program.
     explicit WindowRig(int eff = 4, int perf = 4, bool timer = false, bool readOnly = false,
-                       std::map<std::string, std::string> stored = {})
+                       std::map<std::string, std::string> stored = {}, bool belowFoldLater = false)
     {
         widgetsApp();
         auto p = std::make_unique<FakeProbes>(eff, perf);
@@ -46,6 +47,7 @@ struct WindowRig {
         d.monitor.readOnly = readOnly;
         d.settings = settings;
         d.machine = MachineInfo{"Test CPU", "Test Model", 16.0 * 1024 * 1024 * 1024, eff + perf};
+        d.belowFoldLater = belowFoldLater;
         window = std::make_unique<MainWindow>(std::move(d));
     }
     Monitor& m() { return window->monitor(); }

@@ -22,14 +22,16 @@
 #include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace tarvolo {
 
 namespace {
-QHBoxLayout* pair(QWidget* left, QWidget* right, int leftShare = 1, int rightShare = 1)
+QHBoxLayout* pair(QHBoxLayout* row, QWidget* left, QWidget* right, int leftShare = 1, int rightShare = 1)
 {
-    auto* row = new QHBoxLayout;
     row->setSpacing(Theme::px(14));
     row->addWidget(left, leftShare, Qt::AlignTop);
     row->addWidget(right, right->maximumWidth() < QWIDGETSIZE_MAX ? 0 : rightShare, Qt::AlignTop);
@@ -38,7 +40,8 @@ QHBoxLayout* pair(QWidget* left, QWidget* right, int leftShare = 1, int rightSha
 } // namespace
 
 MainWindow::MainWindow(Deps deps, QWidget* parent)
-    : QMainWindow(parent), settings_(std::move(deps.settings)), launchSettings_(std::move(deps.launch))
+    : QMainWindow(parent), settings_(std::move(deps.settings)), belowFoldLater_(deps.belowFoldLater),
+      launchSettings_(std::move(deps.launch))
 {
     if (!settings_)
         settings_ = std::make_shared<MemorySettings>();
@@ -60,14 +63,15 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     column_ = new QWidget;
     auto* col = new QVBoxLayout(column_);
     col->setSpacing(Theme::px(14));
+    // The column grows to what its cards need before it lays them out: cards built after the
+    // first frame would otherwise squeeze the ones above into the old height for a frame.
+    col->setSizeConstraint(QLayout::SetMinimumSize);
     col->setContentsMargins(Theme::px(18), Theme::px(18), Theme::px(18), Theme::px(18));
 
     header_ = new HeaderView(*m_, *appearance_, deps.machine, column_);
     rightNow_ = new RightNowCard(*m_, column_);
     session_ = new SessionCard(*m_, column_);
     history_ = new HistoryCard(*m_, column_);
-    cores_ = new CoresCard(*m_, column_);
-    pressure_ = new PressureCard(*m_, column_);
     auto slot = [&](Block b) {
         auto* w = new QWidget(column_);
         auto* l = new QVBoxLayout(w);
@@ -85,12 +89,24 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     col->addWidget(header_);
     col->addWidget(restartNote_);
     col->addWidget(slot(Block::diagnosis));
-    col->addLayout(pair(rightNow_, session_));
+    col->addLayout(pair(new QHBoxLayout, rightNow_, session_));
     col->addWidget(slot(Block::score));
     col->addWidget(slot(Block::apps));
     col->addWidget(history_);
-    // The core bars need the width more than the pressure card's wrapping text does.
-    col->addLayout(pair(cores_, pressure_, 3, 2));
+    belowRow_ = new QHBoxLayout;
+    col->addLayout(belowRow_);
+    buildBelowFold([this] {
+        cores_ = new CoresCard(*m_, column_);
+        pressure_ = new PressureCard(*m_, column_);
+        // The core bars need the width more than the pressure card's wrapping text does.
+        pair(belowRow_, cores_, pressure_, 3, 2);
+        // Screen readers list the column's children in the order they were made: these come
+        // right after the history card, however late they are built.
+        cores_->stackUnder(restartNote_);
+        pressure_->stackUnder(restartNote_);
+        if (anchor_) // built after the first frame: the anchor knows the column already
+            anchor_->addBlocks({cores_, pressure_}, slots_.at(Block::stress));
+    });
     col->addWidget(slot(Block::stress));
     col->addWidget(slot(Block::explain));
     col->addStretch(1);
@@ -164,6 +180,21 @@ QWidget* MainWindow::block(Block b) const
     QWidget* place = slots_.at(b);
     auto* item = place->layout()->itemAt(0);
     return item ? item->widget() : nullptr;
+}
+
+void MainWindow::buildBelowFold(std::function<void()> build)
+{
+    if (belowFoldLater_)
+        later_.push_back(std::move(build));
+    else
+        build();
+}
+
+void MainWindow::buildLater()
+{
+    belowFoldLater_ = false;
+    for (auto& build : std::exchange(later_, {}))
+        build();
 }
 
 void MainWindow::setInsight(std::function<QString()> insight) { rightNow_->setInsight(std::move(insight)); }
@@ -268,6 +299,9 @@ bool MainWindow::event(QEvent* e)
         // snapshot's measurement sees this program at its steady cost.
         drawn_ = true;
         anchor_->start();
+        // Once this paint is over and its frame on its way to the screen.
+        if (belowFoldLater_)
+            QTimer::singleShot(0, this, &MainWindow::buildLater);
         work_->after(firstSnapshotAfter, this, [this] { m_->refreshProcs(); });
     }
     return QMainWindow::event(e);

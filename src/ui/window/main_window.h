@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+class QHBoxLayout;
 class QScreen;
 class QScrollArea;
 class QVBoxLayout;
@@ -40,6 +41,9 @@ public:
         std::shared_ptr<SettingsStore> settings; // appearance and the launch keys
         MachineInfo machine;
         LaunchSettings launch;                   // settings store merged with the command line
+        // The cards below the first screenful are built right after the first frame is
+        // painted, so that frame waits only for what it shows.
+        bool belowFoldLater = false;
     };
 
     // The places in the column for cards that other parts of the program provide.
@@ -53,6 +57,9 @@ public:
     SettingsStore& settings() { return *settings_; }
 
     void setBlock(Block block, QWidget* card);
+    // Builds a part of the column that lies below the first screenful: now, or with
+    // belowFoldLater once the first frame is painted. Parts are built in the order given.
+    void buildBelowFold(std::function<void()> build);
     QWidget* block(Block block) const;
     // The diagnosis's one-sentence insight under the gauge.
     void setInsight(std::function<QString()> insight);
@@ -79,6 +86,7 @@ public:
     RightNowCard* rightNow() const { return rightNow_; }
     SessionCard* session() const { return session_; }
     HistoryCard* history() const { return history_; }
+    // Null until the part below the fold is built.
     CoresCard* cores() const { return cores_; }
     PressureCard* pressure() const { return pressure_; }
     ScrollAnchor* scrollAnchor() const { return anchor_; }
@@ -107,6 +115,7 @@ private:
     void showError();
     void showRestart();
     void showRelief();
+    void buildLater();
 
     std::shared_ptr<SettingsStore> settings_;
     std::shared_ptr<WorkQueue> work_;
@@ -118,9 +127,12 @@ private:
     RightNowCard* rightNow_;
     SessionCard* session_;
     HistoryCard* history_;
-    CoresCard* cores_;
-    PressureCard* pressure_;
-    ScrollAnchor* anchor_;
+    CoresCard* cores_ = nullptr;
+    PressureCard* pressure_ = nullptr;
+    QHBoxLayout* belowRow_; // the cores and pressure cards side by side
+    std::vector<std::function<void()>> later_;
+    bool belowFoldLater_;
+    ScrollAnchor* anchor_ = nullptr;
     IconLabel* restartNote_;
     std::map<Block, QWidget*> slots_;
     LaunchSettings launchSettings_;

@@ -1,5 +1,7 @@
 #include "ui/window/scroll_anchor.h"
 
+#include <algorithm>
+
 #include <QCursor>
 #include <QEvent>
 #include <QScrollArea>
@@ -22,6 +24,13 @@ ScrollAnchor::ScrollAnchor(QScrollArea* area, std::vector<QWidget*> blocks)
     });
     // The column grew: a move the old range could not take is finished now.
     connect(bar, &QScrollBar::rangeChanged, this, [this] { correct(); });
+}
+
+void ScrollAnchor::addBlocks(const std::vector<QWidget*>& blocks, QWidget* before)
+{
+    for (QWidget* b : blocks)
+        b->installEventFilter(this);
+    blocks_.insert(std::find(blocks_.begin(), blocks_.end(), before), blocks.begin(), blocks.end());
 }
 
 void ScrollAnchor::start()

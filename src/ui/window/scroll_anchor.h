@@ -18,6 +18,8 @@ public:
     // `blocks` are the column's widgets, top to bottom.
     ScrollAnchor(QScrollArea* area, std::vector<QWidget*> blocks);
 
+    // Blocks built later, in their place above `before`.
+    void addBlocks(const std::vector<QWidget*>& blocks, QWidget* before);
     // From the first frame on: the column's first layout is no change to make up for.
     void start();
     QWidget* anchor() const { return anchor_; }

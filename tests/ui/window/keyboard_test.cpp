@@ -1,4 +1,7 @@
 #include "ui/cards/app_row.h"
+#include "ui/cards/history_card.h"
+#include "ui/cards/right_now_card.h"
+#include "ui/cards/session_card.h"
 #include "ui/style/focus_ring.h"
 #include "ui/values/health_ring.h"
 #include "ui/values/segmented_control.h"
@@ -7,6 +10,7 @@
 #include "ui/full_window_rig.h"
 
 #include <QAccessible>
+#include <QLayout>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -46,9 +50,44 @@ void tree(QAccessibleInterface* a, std::vector<QAccessibleInterface*>& out)
             tree(c, out);
 }
 
-struct Shown : FullWindowRig {
-    Shown()
+// Where each of `blocks` stands in the window whenever the column is painted.
+class PaintedPlaces : public QObject {
+public:
+    PaintedPlaces(QWidget* window, std::vector<QWidget*> blocks) : window_(window), blocks_(std::move(blocks))
     {
+        blocks_.front()->parentWidget()->installEventFilter(this);
+    }
+    std::vector<QRect> now() const
+    {
+        std::vector<QRect> out;
+        for (QWidget* b : blocks_)
+            out.emplace_back(b->mapTo(window_, QPoint(0, 0)), b->size());
+        return out;
+    }
+    std::vector<std::vector<QRect>> frames;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            frames.push_back(now());
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::vector<QWidget*> blocks_;
+};
+
+struct Shown : FullWindowRig {
+    explicit Shown(bool belowFoldLater = false) : FullWindowRig(belowFoldLater)
+    {
+        // The first screenful: what the first frame shows.
+        painted = std::make_unique<PaintedPlaces>(
+            window.get(), std::vector<QWidget*>{window->header(), window->block(MainWindow::Block::diagnosis),
+                                                window->rightNow(), window->session(),
+                                                window->block(MainWindow::Block::score),
+                                                window->block(MainWindow::Block::apps), window->history()});
         window->resize(MainWindow::minimumFor(nullptr));
         window->show();
         QApplication::setActiveWindow(window.get());
@@ -88,6 +127,7 @@ struct Shown : FullWindowRig {
             out << heard(a);
         return out;
     }
+    std::unique_ptr<PaintedPlaces> painted;
 };
 
 } // namespace
@@ -132,6 +172,41 @@ TEST(Keyboard, TabReachesEveryControlInReadingOrderAndShiftTabGoesBack)
         const bool otherSegment = qobject_cast<SegmentedControl*>(b->parentWidget()) && !b->isChecked();
         EXPECT_TRUE(reached.count(b) || otherSegment) << heard(b).toStdString();
     }
+}
+
+// The program builds the cards below the first screenful once the first frame is painted: nothing
+// the first frame shows moves in any later frame, and the window reads, and tabs, as one built at once.
+TEST(Keyboard, CardsBuiltAfterTheFirstFrameMoveNothingAndReadTheSame)
+{
+    QStringList heardAtOnce, orderAtOnce;
+    std::vector<QRect> placesAtOnce;
+    {
+        Shown r;
+        QTest::qWait(200); // settled
+        placesAtOnce = r.painted->now();
+        for (std::size_t i = 0; i < r.painted->frames.size(); ++i)
+            for (std::size_t b = 0; b < placesAtOnce.size(); ++b)
+                EXPECT_EQ(r.painted->frames[i][b], placesAtOnce[b]) << "at once: frame " << i << ", block " << b;
+        heardAtOnce = r.everythingHeard();
+        for (QWidget* w : r.walk(true))
+            orderAtOnce << heard(w);
+    }
+    ASSERT_GT(orderAtOnce.size(), 10);
+
+    Shown r(true);
+    ASSERT_TRUE(QTest::qWaitFor([&r] { return r.window->cores() != nullptr; }));
+    ASSERT_NE(r.window->block(MainWindow::Block::explain), nullptr);
+    r.window->update();
+    QTest::qWait(200);
+    ASSERT_GE(r.painted->frames.size(), 2u);
+    for (std::size_t i = 0; i < r.painted->frames.size(); ++i)
+        for (std::size_t b = 0; b < placesAtOnce.size(); ++b)
+            EXPECT_EQ(r.painted->frames[i][b], placesAtOnce[b]) << "frame " << i << ", block " << b;
+    EXPECT_EQ(r.everythingHeard(), heardAtOnce);
+    QStringList order;
+    for (QWidget* w : r.walk(true))
+        order << heard(w);
+    EXPECT_EQ(order, orderAtOnce);
 }
 
 TEST(Keyboard, EveryPaintedValueIsReadWithItsValue)
