@@ -15,7 +15,7 @@ constexpr double kMinInterval = 0.25;
 constexpr double kMaxInterval = 3600;
 // Hidden, a tick only feeds the heavy-load tracker, and a load averaged over a longer span serves
 // it as well; every wake-up costs about a millisecond of the machine's time for nothing else.
-constexpr double kHiddenInterval = 20;
+constexpr double kHiddenInterval = 30;
 } // namespace
 
 double refreshSetting(const SettingsStore& settings)

@@ -164,20 +164,19 @@ TEST(HeavyLoad, AHiddenWindowSleepsLongYetAsksOnTime)
     r.windows->visible = false;
     r.load(0.1);
     r.tick(2);
-    EXPECT_EQ(period(), 20);
+    EXPECT_EQ(period(), 30);
 
     r.load(0.8); // heavy from the start of the next span
     const Time start = r.clock->now();
     r.tick(period());
     EXPECT_EQ(r.s().heavySince, start + 2); // where the first 2 s tick would have seen it
-    EXPECT_EQ(period(), 20);
-    r.tick(period());
     EXPECT_FALSE(r.s().showRelief);
-    EXPECT_EQ(period(), 7); // due 45 s after that first tick
+    EXPECT_EQ(period(), 17); // due 45 s after that first tick
     r.tick(period());
     EXPECT_TRUE(r.s().showRelief);
     EXPECT_EQ(r.s().lastAsk, start + 47);
     EXPECT_EQ(r.windows->attentionRequests, 1);
+    EXPECT_EQ(period(), 30);
 
     r.monitor->startStress(false);
     EXPECT_EQ(period(), 2);
