@@ -55,12 +55,6 @@ std::vector<std::string> kindLegend(const std::vector<std::pair<Kind, double>>& 
     return out;
 }
 
-std::string kindLegendWidest(Kind kind)
-{
-    // Shares from 95 % read as cores ("1.0 cores"), which is narrower than two digits of a core.
-    return std::string(label(kind)) + " " + coreText(88);
-}
-
 bool reduceIsRed(const std::vector<double>& total)
 {
     if (total.empty())

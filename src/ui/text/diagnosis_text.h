@@ -23,8 +23,6 @@ std::string pausedNote();
 std::vector<double> kindWidths(const std::vector<std::pair<Kind, double>>& byKind, double width);
 // The legend: the first five entries as "Your app 2.5 cores".
 std::vector<std::string> kindLegend(const std::vector<std::pair<Kind, double>>& byKind);
-// The widest entry the legend shows for a kind, whatever its share ("Your app 88% of a core").
-std::string kindLegendWidest(Kind kind);
 inline constexpr std::size_t legendEntries = 5;
 
 // "Reduce CPU now" turns red from the heavy level of the latest overall load.

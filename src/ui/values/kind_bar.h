@@ -8,12 +8,10 @@
 #include <utility>
 #include <vector>
 
-class QHBoxLayout;
-
 namespace tarvolo {
 
+class KindLegend;
 class Monitor;
-class ToneLabel;
 
 // How the load divides among the kinds of software: a stacked bar in the kinds' colours and a
 // legend of the five largest. Read out as one line with the legend's texts.
@@ -36,10 +34,8 @@ private:
     class Strip;
     Monitor& m_;
     Strip* strip_;
-    QWidget* legend_;
-    QHBoxLayout* legendRow_;
+    KindLegend* legend_;
     std::vector<std::pair<Kind, double>> entries_;
-    std::vector<ToneLabel*> legendLabels_;
 };
 
 } // namespace tarvolo

@@ -188,11 +188,6 @@ TEST(DiagnosisText, KindBarSharesTheWidthAndListsFiveKinds)
               (std::vector<std::string>{"Your app 2.5 cores", "Developer tool 1.2 cores",
                                         "Security software 63% of a core", "Linux service 31% of a core",
                                         "Core Linux 16% of a core"}));
-    // The legend is held at its widest entry: every share fits (digits are equally wide).
-    for (Kind kind : allKinds)
-        for (double share : {0.0, 9.4, 94.4, 95.0, 999.0, 12800.0})
-            EXPECT_LE(DiagnosisText::kindLegend({{kind, share}}).at(0).size(), DiagnosisText::kindLegendWidest(kind).size())
-                << share;
 }
 
 TEST(DiagnosisText, ReduceTurnsRedFromTheHeavyLevel)
