@@ -78,8 +78,14 @@ void PressureCard::refresh()
     const auto& s = m_.state();
     mem_->setTextIfChanged(QString::fromStdString(ViewText::memoryText(s.mem)));
     int v = static_cast<int>(std::lround(ViewText::memoryRatio(s.mem) * 1000));
-    if (bar_->value() != v)
+    if (bar_->value() != v) {
+        // A progress bar paints itself at once when its value moves far enough, which paints and
+        // flushes whatever else waits to be drawn in the middle of the tick; with updates held
+        // it is drawn with the rest of the tick instead.
+        bar_->setUpdatesEnabled(false);
         bar_->setValue(v);
+        bar_->setUpdatesEnabled(true);
+    }
     NamedColor tint = ViewText::memoryTint(s.mem);
     if (tint != tint_) {
         tint_ = tint;

@@ -96,6 +96,19 @@ TEST(Repaint, TwoCoresTradingLoadRepaintOnlyTheirBars)
     EXPECT_TRUE(seen.laidOut.empty()) << seen.laidOut.front();
 }
 
+TEST(Repaint, ATickIsDrawnAfterItInOnePass)
+{
+    // Nothing paints (and so flushes the window) in the middle of a tick, the memory bar beside
+    // the cores included, even when its value moves by half its length.
+    ShownWindow r;
+    Deliveries seen(r.window.get());
+    r.probes->mem = {12e9, 16e9};
+    r.tick(std::vector<double>(8, 0.6));
+    EXPECT_TRUE(seen.painted.empty()) << "painted during the tick: " << seen.painted.front()->metaObject()->className();
+    settle();
+    EXPECT_FALSE(seen.painted.empty());
+}
+
 TEST(Repaint, ANewPercentageRelabelsItsRowWithoutALayout)
 {
     widgetsApp();
