@@ -7,6 +7,7 @@
 #include "ui/style/theme.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -119,24 +120,35 @@ void HistoryChartView::changeEvent(QEvent* e)
         backgroundValid_ = false;
 }
 
-void HistoryChartView::paintEvent(QPaintEvent*)
+void HistoryChartView::paintEvent(QPaintEvent* e)
 {
     const QRectF plot = plotRect();
     if (plot.width() <= 0 || plot.height() <= 0)
         return;
     const qreal dpr = devicePixelRatioF();
-    if (!backgroundValid_ || backgroundXMin_ != xMin_ || background_.size() != size() * dpr) {
-        background_ = QPixmap(size() * dpr);
-        background_.setDevicePixelRatio(dpr);
-        background_.fill(Qt::transparent);
-        QPainter bp(&background_);
-        bp.setRenderHint(QPainter::Antialiasing);
-        paintBackground(bp, plot);
-        backgroundXMin_ = xMin_;
-        backgroundValid_ = true;
-    }
+    const bool stale = !backgroundValid_ || backgroundXMin_ != xMin_ || background_.size() != size() * dpr;
     QPainter p(this);
-    p.drawPixmap(0, 0, background_);
+    if (stale && !e->rect().contains(rect())) {
+        // Only an edge is in view (the bottom of the first screen): that edge is drawn as is,
+        // and the whole picture is kept once it is all exposed.
+        p.save();
+        p.setClipRect(e->rect());
+        p.setRenderHint(QPainter::Antialiasing);
+        paintBackground(p, plot);
+        p.restore();
+    } else {
+        if (stale) {
+            background_ = QPixmap(size() * dpr);
+            background_.setDevicePixelRatio(dpr);
+            background_.fill(Qt::transparent);
+            QPainter bp(&background_);
+            bp.setRenderHint(QPainter::Antialiasing);
+            paintBackground(bp, plot);
+            backgroundXMin_ = xMin_;
+            backgroundValid_ = true;
+        }
+        p.drawPixmap(0, 0, background_);
+    }
     p.setRenderHint(QPainter::Antialiasing);
     const double span = xMin_ < 0 ? -xMin_ : 1;
     p.setClipRect(plot.adjusted(-2, -2, 2, 2));
