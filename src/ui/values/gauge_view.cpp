@@ -46,7 +46,6 @@ QString GaugeView::levelText() const { return qs(name(levelOf(value_))); }
 void GaugeView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
     const QColor levelColor = Theme::named(color(levelOf(value_)), pal);
 
@@ -56,8 +55,12 @@ void GaugeView::paintEvent(QPaintEvent*)
     // the lower left (225 degrees) and runs clockwise.
     constexpr int start = 225 * 16;
     QPen pen(Theme::style(Theme::Style::quaternary, pal), line, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    p.drawArc(ring, start, -static_cast<int>(kTrack * 360 * 16));
+
+    track_.draw(p, *this, pen.color(), [&](QPainter& q) {
+        q.setPen(pen);
+        q.drawArc(ring, start, -static_cast<int>(kTrack * 360 * 16));
+    });
+    p.setRenderHint(QPainter::Antialiasing);
     pen.setColor(levelColor);
     p.setPen(pen);
     p.drawArc(ring, start, -static_cast<int>(std::lround(sweep(value_) * 360 * 16)));

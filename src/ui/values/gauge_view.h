@@ -1,5 +1,6 @@
 #pragma once
 #include "ui/access/spoken.h"
+#include "ui/values/still_layer.h"
 
 #include <QWidget>
 
@@ -28,6 +29,7 @@ protected:
 
 private:
     double value_ = 0;
+    StillLayer track_; // the grey ring
 };
 
 } // namespace tarvolo

@@ -40,13 +40,15 @@ QString HealthRing::spokenDescription() const { return qs(SpokenText::healthFact
 void HealthRing::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QPalette& pal = palette();
     const double line = kLine * width() / kSide;
     QRectF ring = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
     QPen pen(Theme::style(Theme::Style::quaternary, pal), line);
-    p.setPen(pen);
-    p.drawEllipse(ring);
+    track_.draw(p, *this, pen.color(), [&](QPainter& q) {
+        q.setPen(pen);
+        q.drawEllipse(ring);
+    });
+    p.setRenderHint(QPainter::Antialiasing);
     // From twelve o'clock, clockwise (Qt's angles run counter-clockwise in 1/16 degree).
     if (int span = static_cast<int>(std::lround(arc(score_) * 360 * 16)); span > 0) {
         pen.setColor(Theme::named(color_, pal));

@@ -2,6 +2,7 @@
 #include "monitor/level.h"
 
 #include "ui/access/spoken.h"
+#include "ui/values/still_layer.h"
 
 #include <QWidget>
 
@@ -35,6 +36,7 @@ private:
     NamedColor color_ = NamedColor::green;
     std::string label_;
     Factors factors_;
+    StillLayer track_; // the grey ring
 };
 
 } // namespace tarvolo
