@@ -8,6 +8,7 @@
 #include "platform/linux/qt_app_bus.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/qt_settings_store.h"
+#include "platform/sys.h"
 
 #include <unistd.h>
 
@@ -110,7 +111,18 @@ std::shared_ptr<SettingsStore> CompositionRoot::settings()
     return settings_;
 }
 
-std::unique_ptr<SystemProbes> CompositionRoot::probes() const { return std::make_unique<LinuxProbes>(o_.root); }
+void CompositionRoot::readAhead()
+{
+    if (!installedMemory_.valid())
+        installedMemory_ = std::async(std::launch::async, [r = o_.root] { return Sys::installedMemory(r); }).share();
+}
+
+std::unique_ptr<SystemProbes> CompositionRoot::probes() const
+{
+    if (installedMemory_.valid())
+        return std::make_unique<LinuxProbes>(o_.root, installedMemory_);
+    return std::make_unique<LinuxProbes>(o_.root);
+}
 
 Monitor::Deps CompositionRoot::monitorDeps(std::shared_ptr<WindowServices> windows)
 {

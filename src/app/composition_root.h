@@ -4,6 +4,7 @@
 #include "platform/system_root.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 
 namespace tarvolo {
@@ -44,6 +45,10 @@ public:
     // The user's settings store (QSettings): needs the application's names set first.
     std::shared_ptr<SettingsStore> settings();
 
+    // Starts counting, on a thread of its own, what the first probes need and is slow to read
+    // (the installed memory walks every memory block), so the count is ready when they are made.
+    void readAhead();
+
     // A fresh reader of the root's counters for its one owner.
     std::unique_ptr<SystemProbes> probes() const;
 
@@ -64,6 +69,7 @@ private:
     std::shared_ptr<RunningApps> apps_;
     std::shared_ptr<Actions> actions_;
     std::shared_ptr<SettingsStore> settings_;
+    std::shared_future<double> installedMemory_;
 };
 
 } // namespace tarvolo

@@ -40,9 +40,13 @@ int main(int argc, char** argv)
     }
     tarvolo::PlatformProfile::select(cl.profile);
 
-    // Only the window gets a QApplication: printed commands never need a display.
+    // Only the window gets a QApplication: printed commands never need a display. It outlives
+    // the wiring, whose parts use it.
     std::unique_ptr<QCoreApplication> app;
+    // Everything below reads and acts through this one wiring.
+    tarvolo::CompositionRoot wiring(cl);
     if (cl.needsDisplay()) {
+        wiring.readAhead(); // while Qt starts
         tarvolo::traceStartup("main");
         app = std::make_unique<QApplication>(argc, argv);
         tarvolo::traceStartup("qt");
@@ -68,8 +72,6 @@ int main(int argc, char** argv)
         return 0;
     if (cl.needsDisplay())
         tarvolo::traceStartup("one instance");
-    // Everything below reads and acts through this one wiring.
-    tarvolo::CompositionRoot wiring(cl);
     if (tarvolo::wantsBenchCommand(cl))
         return tarvolo::runBenchCommand(wiring, cl, std::cout, std::cerr);
     if (cl.report)

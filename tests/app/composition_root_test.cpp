@@ -74,6 +74,19 @@ TEST(CompositionRoot, ACapturedTreeIsOnlyRead)
     EXPECT_TRUE(keys.count("firefox"));      // by executable: not "Firefox Web Browser"
 }
 
+// The window counts the installed memory while Qt starts; the probes made later take that count.
+TEST(CompositionRoot, ProbesTakeTheMemoryCountedAhead)
+{
+    for (const char* tree : {"x86_plain", "arm_biglittle"}) {
+        CompositionRoot wiring(CompositionRoot::Options{SystemRoot{test::fixture(tree)}, ProcessSourceKind::ps});
+        const double counted = wiring.probes()->memory().second;
+        EXPECT_GT(counted, 0) << tree;
+        wiring.readAhead();
+        EXPECT_DOUBLE_EQ(wiring.probes()->memory().second, counted) << tree;
+        EXPECT_DOUBLE_EQ(wiring.probes()->memory().second, counted) << tree; // shared by every owner
+    }
+}
+
 TEST(CompositionRoot, TheLiveRootActsThroughTheCheckedActions)
 {
     test::FixtureTree empty;

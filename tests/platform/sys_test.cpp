@@ -44,6 +44,7 @@ TEST_P(Machines, ProbesReadTheFixtureMachine)
     EXPECT_EQ(probes.effCores(), c.eff);
     EXPECT_EQ(probes.perfCores(), c.perf);
     EXPECT_EQ(probes.sample().size(), static_cast<std::size_t>(c.active));
+    EXPECT_DOUBLE_EQ(probes.memory().second / GiB, c.installedGiB);
 }
 
 INSTANTIATE_TEST_SUITE_P(
