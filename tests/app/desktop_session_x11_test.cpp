@@ -370,7 +370,10 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
             const QJsonObject a = r.toObject();
             const QJsonObject was = findIn(before, "key", a["key"].toString());
             const QJsonObject is = findIn(after, "key", a["key"].toString());
-            if (was.isEmpty() || was["pids"] != is["pids"] || was["kind"] != is["kind"])
+            // The report lists no pids: a group whose size differs has met a process the window has
+            // not (one starting or ending, whose executable may not be readable yet or any more).
+            if (was.isEmpty() || was["pids"] != is["pids"] || was["kind"] != is["kind"] ||
+                a["processes"].toInt() != is["pids"].toArray().size())
                 continue;
             ++compared;
             if (a["kind"] != is["kind"])
@@ -384,8 +387,9 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
             const QJsonArray now = probe_.state()["groups"].toArray();
             for (const QString& key : differ) {
                 const QJsonObject a = findIn(again, "key", key), is = findIn(now, "key", key);
-                if (!a.isEmpty() && !is.isEmpty()) {
-                    EXPECT_EQ(a["kind"].toString(), is["kind"].toString()) << key.toStdString();
+                if (!a.isEmpty() && !is.isEmpty() && a["processes"].toInt() == is["pids"].toArray().size()) {
+                    EXPECT_EQ(a["kind"].toString(), is["kind"].toString())
+                        << key.toStdString() << ": pids " << QJsonDocument(is["pids"].toArray()).toJson().toStdString();
                 }
             }
         }
