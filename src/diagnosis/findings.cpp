@@ -104,9 +104,11 @@ std::vector<Finding> findings(const MonitorState& s, Time now)
                          s.groups.front().key + " is the busiest (" + coreText(s.groups.front().cpu) +
                              "). See below for what it is and how to calm it.");
 
+    // Before the first tick nothing is measured yet, but the processors are known.
+    const std::size_t cores = s.cores.empty() ? static_cast<std::size_t>(std::max(0, s.processors)) : s.cores.size();
     if (out.empty())
         out.emplace_back("checkmark.circle", NamedColor::green,
-                         "No problems detected. Load is within what your " + std::to_string(s.cores.size()) +
+                         "No problems detected. Load is within what your " + std::to_string(cores) +
                              " cores can handle.");
     return out;
 }

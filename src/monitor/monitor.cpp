@@ -48,7 +48,8 @@ Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(checked(std::
     s_.eCount = d_.probes->effCores();
     s_.thermal = d_.probes->thermal();
     readSettings();
-    sample(); // primes the sampler so the first tick measures the first interval
+    // Primes the sampler so the first tick measures the first interval.
+    s_.processors = static_cast<int>(sample().size());
     if (d_.startTimer)
         startTimer();
     // Shown again: catch up at once rather than at the end of a long hidden interval.

@@ -31,6 +31,7 @@ struct MonitorState {
 
     int pCount = 0; // performance processors; 0 without a cluster split
     int eCount = 0; // efficiency processors; fixes the split (see eRange)
+    int processors = 0; // what the sampler saw at the start, for texts before the first tick
 
     std::vector<double> cores;  // busy fraction per processor at the last visible tick
     std::vector<double> total;  // whole-machine load, oldest first, at most historyLen

@@ -83,8 +83,9 @@ TEST(Findings, BeforeTheFirstTickCountsOneCoreForTheRunQueue)
               std::vector<std::string>{"2 threads are waiting for CPU on 1 cores, 1.6\u00d7 more work than the chip can "
                                        "run at once. That's why everything feels slow: apps queue behind each other."});
     s.load = {0, 0, 0};
+    s.processors = 8; // seen by the sampler at the start
     auto f = findings(s, kNow);
-    EXPECT_EQ(texts(f), std::vector<std::string>{"No problems detected. Load is within what your 0 cores can handle."});
+    EXPECT_EQ(texts(f), std::vector<std::string>{kAllClear8});
     EXPECT_EQ(f[0].icon, "checkmark.circle");
     EXPECT_EQ(f[0].color, NamedColor::green);
 }

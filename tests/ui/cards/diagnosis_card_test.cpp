@@ -31,7 +31,7 @@ TEST(DiagnosisCard, BeforeTheFirstSnapshotMeasuresAndGivesTheAllClear)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, "checkmark.circle");
     EXPECT_EQ(shown[0].color, NamedColor::green);
-    EXPECT_EQ(shown[0].text, "No problems detected. Load is within what your 0 cores can handle.");
+    EXPECT_EQ(shown[0].text, "No problems detected. Load is within what your 8 cores can handle."); // not "0"
     EXPECT_EQ(cards.diagnosis->fixItButton(), nullptr);
     EXPECT_FALSE(cards.diagnosis->pausedNoteShown());
 }
