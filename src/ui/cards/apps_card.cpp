@@ -6,6 +6,7 @@
 #include "ui/text/qt_text.h"
 #include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
+#include "ui/controls/wrap_label.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -21,14 +22,12 @@ namespace tarvolo {
 AppsCard::AppsCard(Monitor& m, int activeCores, Present present, QWidget* parent)
     : Card(QStringLiteral("What's using the CPU, grouped by app"), parent), m_(m), present_(std::move(present))
 {
-    caption_ = new ToneLabel(qs(AppRowText::caption(activeCores)), Theme::Style::secondary, this);
+    caption_ = new WrapLabel(qs(AppRowText::caption(activeCores)), Theme::Style::secondary, this);
     caption_->setFont(Theme::font(Theme::Font::caption));
-    caption_->setWordWrap(true);
     content()->addWidget(caption_);
     if (m_.readOnly()) {
-        readOnly_ = new ToneLabel(qs(AppRowText::readOnlyNote()), NamedColor::orange, this);
+        readOnly_ = new WrapLabel(qs(AppRowText::readOnlyNote()), NamedColor::orange, this);
         readOnly_->setFont(Theme::font(Theme::Font::caption));
-        readOnly_->setWordWrap(true);
         content()->addWidget(readOnly_);
     }
 

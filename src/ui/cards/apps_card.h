@@ -16,6 +16,7 @@ namespace tarvolo {
 class AppRow;
 class Monitor;
 class ToneLabel;
+class WrapLabel;
 struct AppGroup;
 
 // "What's using the CPU, grouped by app": the busiest groups, each a row that opens into an
@@ -67,8 +68,8 @@ private:
 
     Monitor& m_;
     Present present_;
-    ToneLabel* caption_;
-    ToneLabel* readOnly_ = nullptr;
+    WrapLabel* caption_;
+    WrapLabel* readOnly_ = nullptr;
     QWidget* list_;
     QVBoxLayout* listLayout_;
     QPushButton* more_;

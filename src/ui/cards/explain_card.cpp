@@ -4,6 +4,7 @@
 #include "ui/text/qt_text.h"
 #include "ui/text/stress_text.h"
 #include "ui/controls/tone_label.h"
+#include "ui/controls/wrap_label.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -46,10 +47,9 @@ QWidget* ExplainCard::compare(const QString& title, std::string_view symbol, Nam
     col->setAlignment(Qt::AlignTop);
     col->addWidget(new IconLabel(symbol, title, color, Theme::font(Theme::Font::headline), box));
     for (const std::string& item : items) {
-        auto* l = new ToneLabel(qs(StressText::bullet(item)), Theme::Style::primary, box);
+        auto* l = new WrapLabel(qs(StressText::bullet(item)), Theme::Style::primary, box);
         l->setObjectName(QStringLiteral("bullet"));
         l->setFont(Theme::font(Theme::Font::callout));
-        l->setWordWrap(true);
         col->addWidget(l);
     }
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -73,9 +73,8 @@ ExplainCard::ExplainCard(Monitor& m, const std::string& chip, int processors, QW
                              list(StressText::lowUsage(m_.state().eCount)), this),
                      1, Qt::AlignTop);
     content()->addLayout(boxes);
-    footer_ = new ToneLabel(qs(StressText::explainFooter), Theme::Style::secondary, this);
+    footer_ = new WrapLabel(qs(StressText::explainFooter), Theme::Style::secondary, this);
     footer_->setFont(Theme::font(Theme::Font::callout));
-    footer_->setWordWrap(true);
     content()->addWidget(footer_);
     connect(&m_, &Monitor::sampled, this, &ExplainCard::refresh);
     refresh();
@@ -108,7 +107,7 @@ QStringList ExplainCard::bulletTexts() const
     auto* boxes = content()->itemAt(1)->layout();
     for (int i = 0; i < boxes->count(); ++i)
         if (QWidget* box = boxes->itemAt(i)->widget())
-            for (auto* l : box->findChildren<QLabel*>(QStringLiteral("bullet")))
+            for (auto* l : box->findChildren<WrapLabel*>(QStringLiteral("bullet")))
                 out << l->text();
     return out;
 }

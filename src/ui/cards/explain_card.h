@@ -10,6 +10,7 @@ namespace tarvolo {
 
 class Monitor;
 class ToneLabel;
+class WrapLabel;
 
 // "Low usage vs max usage on this <processor>": what low and high load mean, side by side.
 class ExplainCard : public Card {
@@ -31,7 +32,7 @@ private:
     Monitor& m_;
     int processors_;
     QWidget* max_ = nullptr;
-    ToneLabel* footer_;
+    WrapLabel* footer_;
     int shownPCount_ = -1;
 };
 

@@ -6,6 +6,7 @@
 #include "ui/text/qt_text.h"
 #include "ui/text/stress_text.h"
 #include "ui/controls/tone_label.h"
+#include "ui/controls/wrap_label.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -14,9 +15,8 @@ namespace tarvolo {
 
 StressCard::StressCard(Monitor& m, QWidget* parent) : Card(qs(StressText::stressTitle), parent), m_(m)
 {
-    intro_ = new ToneLabel(qs(StressText::stressIntro), Theme::Style::primary, this);
+    intro_ = new WrapLabel(qs(StressText::stressIntro), Theme::Style::primary, this);
     intro_->setFont(Theme::font(Theme::Font::callout));
-    intro_->setWordWrap(true);
     content()->addWidget(intro_);
 
     auto* buttons = new QHBoxLayout;
@@ -37,9 +37,8 @@ StressCard::StressCard(Monitor& m, QWidget* parent) : Card(qs(StressText::stress
 
     running_ = new IconLabel("bolt.fill", QString(), NamedColor::orange, Theme::font(Theme::Font::caption), this);
     content()->addWidget(running_);
-    idle_ = new ToneLabel(qs(StressText::idleNote(m_.state().eCount)), Theme::Style::secondary, this);
+    idle_ = new WrapLabel(qs(StressText::idleNote(m_.state().eCount)), Theme::Style::secondary, this);
     idle_->setFont(Theme::font(Theme::Font::caption));
-    idle_->setWordWrap(true);
     content()->addWidget(idle_);
 
     connect(low_, &QPushButton::clicked, this, [this] { m_.startStress(false); });

@@ -8,6 +8,7 @@ namespace tarvolo {
 class IconLabel;
 class Monitor;
 class ToneLabel;
+class WrapLabel;
 
 // "See the difference yourself": starts and stops the 20-second synthetic load and says what runs
 // and for how long.
@@ -28,12 +29,12 @@ private:
     void refresh();
 
     Monitor& m_;
-    ToneLabel* intro_;
+    WrapLabel* intro_;
     QPushButton* low_;
     QPushButton* max_;
     QPushButton* stop_;
     IconLabel* running_;
-    ToneLabel* idle_;
+    WrapLabel* idle_;
 };
 
 } // namespace tarvolo
