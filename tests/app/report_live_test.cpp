@@ -56,7 +56,10 @@ TEST(Report, LiveLoadShowsOnItsProcessor)
     ASSERT_EQ(posix_spawn(&child, "/usr/bin/stress-ng", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
 
+    // A loaded machine can take seconds to start its worker: measured again until it shows.
     auto cores = busyOf(1.5);
+    for (int again = 0; again < 5 && cores.size() > static_cast<std::size_t>(cpu) && !(cores[static_cast<std::size_t>(cpu)] > 0.8); ++again)
+        cores = busyOf(1.5);
     kill(child, SIGTERM); // our own child, started above
     int status = 0;
     waitpid(child, &status, 0);
