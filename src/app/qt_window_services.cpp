@@ -7,7 +7,7 @@
 
 namespace tarvolo {
 
-// Tells of a window that was exposed or changed state: it may be in sight again.
+// Tells of a window that was exposed, or restored from minimised: it may be in sight again.
 class QtWindowServices::ShownFilter : public QObject {
 public:
     std::function<void()> shown;
@@ -15,7 +15,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (shown && (e->type() == QEvent::Expose || e->type() == QEvent::WindowStateChange))
+        auto* w = qobject_cast<QWindow*>(watched);
+        const bool again = (e->type() == QEvent::Expose && w && w->isExposed()) ||
+                           (e->type() == QEvent::WindowStateChange && w && w->visibility() != QWindow::Minimized);
+        if (shown && again)
             shown();
         return QObject::eventFilter(watched, e);
     }
