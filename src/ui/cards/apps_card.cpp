@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace tarvolo {
@@ -165,8 +166,17 @@ void AppsCard::relist(bool reorder, bool pointer)
         row->setGroup(g, view);
     }
     // Rows whose groups left the list are kept aside for the next newcomers (making rows costs
-    // far more than refilling them); their open state stays in `expanded_`.
+    // far more than refilling them); their open state stays in `expanded_`. A row that leaves
+    // with the focus (its Quit was just pressed) parks it on the list first: hidden, it would
+    // pass the focus along the whole window and the page would scroll after it to the top.
+    std::optional<std::size_t> focusFrom;
+    QWidget* focus = QApplication::focusWidget();
     for (auto& [key, row] : rows_) {
+        if (focus && (row == focus || row->isAncestorOf(focus))) {
+            const auto at = std::find(order_.begin(), order_.end(), row);
+            focusFrom = static_cast<std::size_t>(at - order_.begin());
+            list_->setFocus(Qt::OtherFocusReason);
+        }
         listLayout_->removeWidget(row);
         row->hide();
         if (spare_.size() < AppRowText::manyRows)
@@ -186,6 +196,9 @@ void AppsCard::relist(bool reorder, bool pointer)
     rows_ = std::move(kept);
     order_ = std::move(next);
     more_->setText(qs(AppRowText::moreButton(showAll_)));
+    // Then to the row now in its place, which is in view where the old one was.
+    if (focusFrom && list_->hasFocus() && !order_.empty())
+        order_[std::min(*focusFrom, order_.size() - 1)]->setFocus(Qt::OtherFocusReason);
 }
 
 void AppsCard::toggle(const std::string& key)

@@ -2,6 +2,9 @@
 #include "ui/style/app_icon.h"
 #include "ui/card_rig.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 using namespace tarvolo;
@@ -293,6 +296,40 @@ TEST(AppsCard, TheOrderHoldsUnderAPointerThePageScrolledTheListTo)
     QCursor::setPos(list->mapToGlobal(QPoint(0, -400)));
     r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70)});
     EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta", "alpha"}));
+}
+
+// A button pressed in a row (Quit) keeps the focus; when the group ends and the row leaves,
+// the focus goes to the row now in its place, and the page does not scroll after it.
+TEST(AppsCard, AFocusedRowThatLeavesHandsTheFocusOnInPlace)
+{
+    CardRig r;
+    std::vector<ProcSample> many;
+    for (const char* name : {"alpha", "beta", "gamma", "delta", "epsilon", "zeta"})
+        many.push_back(r.proc(std::string("/usr/bin/") + name, 60 - 5.0 * static_cast<double>(many.size())));
+    r.publish(many);
+    r.window->resize(900, 500);
+    r.window->show();
+    r.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.window.get()));
+    r.open("gamma");
+    r.window->scrollTo("apps");
+    QApplication::processEvents();
+    // The focus inside the row, where a pressed button leaves it.
+    QWidget* inside = r.row("gamma")->findChild<QAbstractButton*>();
+    ASSERT_NE(inside, nullptr);
+    inside->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), inside);
+    auto* scroll = r.window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    const int at = scroll->verticalScrollBar()->value();
+    ASSERT_GT(at, 0);
+
+    many.erase(many.begin() + 2); // gamma ended
+    r.publish(many);
+    QApplication::processEvents();
+    EXPECT_EQ(r.row("gamma"), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), r.row("delta"));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), at);
 }
 
 TEST(AppsCard, LaunchOpensTheBusiestOtherApp)
