@@ -28,7 +28,8 @@ public:
 
     // A well-known bus name as a desktop file id may be one ("org.gnome.TextEditor").
     static bool validName(std::string_view name);
-    // The object path freedesktop.org's Desktop Entry Specification derives from the bus name.
+    // The object path freedesktop.org's D-Bus activation of desktop entries derives from the bus
+    // name: "org.gnome.TextEditor" is served at "/org/gnome/TextEditor".
     static std::string objectPath(std::string_view name);
 
 private:
