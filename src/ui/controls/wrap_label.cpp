@@ -61,9 +61,7 @@ int WrapLabel::heightForWidth(int width) const
 QSize WrapLabel::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    if (natural_ < 0)
-        natural_ = fm.horizontalAdvance(text_);
-    const int w = std::max(1, static_cast<int>(std::ceil(std::min(natural_, kHintChars * fm.averageCharWidth()))));
+    const int w = std::max(1, static_cast<int>(std::ceil(std::min(naturalWidth(), kHintChars * fm.averageCharWidth()))));
     const QMargins m = contentsMargins();
     return {w + m.left() + m.right(), heightForWidth(w + m.left() + m.right())};
 }
@@ -71,9 +69,7 @@ QSize WrapLabel::sizeHint() const
 QSize WrapLabel::minimumSizeHint() const
 {
     const QFontMetricsF fm(font());
-    if (natural_ < 0)
-        natural_ = fm.horizontalAdvance(text_);
-    const int w = static_cast<int>(std::ceil(std::min(natural_, kMinimumChars * fm.averageCharWidth())));
+    const int w = static_cast<int>(std::ceil(std::min(naturalWidth(), kMinimumChars * fm.averageCharWidth())));
     const QMargins m = contentsMargins();
     return {w + m.left() + m.right(), static_cast<int>(std::ceil(fm.height())) + m.top() + m.bottom()};
 }
@@ -158,6 +154,13 @@ WrapLabel::Measure WrapLabel::layOut(int textWidth) const
     seen_[nextSlot_] = m;
     nextSlot_ = (nextSlot_ + 1) % seen_.size();
     return m;
+}
+
+qreal WrapLabel::naturalWidth() const
+{
+    if (natural_ < 0)
+        natural_ = QFontMetricsF(font()).horizontalAdvance(text_);
+    return natural_;
 }
 
 int WrapLabel::textWidth(int width) const

@@ -50,6 +50,8 @@ private:
     // Lays the lines out at `textWidth` into layout_, which paint then uses as it is.
     Measure layOut(int textWidth) const;
     int textWidth(int width) const;
+    // The text on one line, measured once per text and font.
+    qreal naturalWidth() const;
     void forget();
 
     QString text_;
