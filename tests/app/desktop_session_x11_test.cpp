@@ -72,14 +72,6 @@ std::string dump(const QJsonObject& o) { return QJsonDocument(o).toJson().toStdS
 
 bool alive(pid_t pid) { return pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0; }
 
-// The last minute's load average per online processor.
-double loadPerProcessor()
-{
-    double one = 0;
-    std::istringstream(slurp("/proc/loadavg")) >> one;
-    return one / std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
-}
-
 // Children of pid 2 right now: the kernel's threads.
 std::set<int> kernelThreads()
 {
@@ -284,8 +276,10 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
     startProgram();
 
     const QString busyName = "Busy Test Window", politeName = "Polite Test Window";
-    // This program's own share in the first snapshot shown: its steady cost, not the cost of
-    // building its window (which the first snapshot's half second used to overlap).
+    // This program's own share in the first snapshot shown, for the log: alone it is a few
+    // percent. It is no check: on a loaded machine the work that follows the first frame runs late
+    // into the snapshot's half second (52 % was seen in CI). That the snapshot starts only after
+    // the first frame is checked in Window.TheFirstProcessSnapshotWaitsForTheFirstFrame.
     QJsonObject first = probe_.waitFor([](const QJsonObject& s) { return s["snapshots"].toInt() >= 1; }, 60);
     if (first["snapshots"].toInt() == 1) {
         double own = -1;
@@ -294,12 +288,6 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
                 own = g.toObject()["cpu"].toDouble();
         std::printf("[ NOTE ] own CPU in the first snapshot: %.1f%%\n", own);
         EXPECT_GE(own, 0) << "the program is not in its own list";
-        // Alone it is a few percent. Other tests starting programs beside this one stretch the start
-        // into the snapshot's half second (25 % seen), and a machine whose processors are all taken
-        // stretches it further still.
-        if (loadPerProcessor() < 1) {
-            EXPECT_LT(own, 50) << "the first snapshot charged the window's construction to this program";
-        }
     }
     auto bothListed = [&](const QJsonObject& s) {
         auto rows = s["apps"].toObject()["rows"].toArray();
