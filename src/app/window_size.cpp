@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -68,6 +69,17 @@ public:
         switch (e->type()) {
         case QEvent::Show:
             shown_.start();
+            // A window manager that puts the window where it was asked sends no move, and the
+            // frame's size comes later still: look again until the frame is known.
+            if (!done_) {
+                auto* look = new QTimer(this);
+                connect(look, &QTimer::timeout, this, [this, look] {
+                    refit();
+                    if (done_ || shown_.elapsed() > watchMs)
+                        look->deleteLater();
+                });
+                look->start(100);
+            }
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -87,7 +99,7 @@ private:
     {
         // Only while the window manager is still placing the first window, never once the user
         // has moved or resized it.
-        if (!shown_.isValid() || shown_.elapsed() > 3000 || done_)
+        if (!shown_.isValid() || shown_.elapsed() > watchMs || done_)
             return;
         const QRect outer = window_.frameGeometry(), inner = window_.geometry();
         if (outer == inner)
@@ -115,6 +127,7 @@ private:
             settings_.set("windowSize", text(size));
     }
 
+    static constexpr qint64 watchMs = 3000;
     QWidget& window_;
     SettingsStore& settings_;
     QElapsedTimer shown_;
