@@ -181,9 +181,10 @@ TEST(Repaint, OnlyASentenceThatNeedsAnotherLineLaysTheColumnOut)
         EXPECT_EQ(headline->height(), headline->heightForWidth(headline->width())) << c.text.toStdString();
         // The new words are drawn where the old ones were, and nowhere else.
         EXPECT_FALSE(seen.region.isEmpty());
-        if (!c.laysOut)
+        if (!c.laysOut) {
             EXPECT_EQ(seen.region.subtracted(QRect(headline->mapTo(r.window.get(), QPoint(0, 0)), headline->size())),
                       QRegion());
+        }
     }
 }
 
