@@ -196,6 +196,17 @@ void AppsCard::relist(bool reorder, bool pointer)
     rows_ = std::move(kept);
     order_ = std::move(next);
     more_->setText(qs(AppRowText::moreButton(showAll_)));
+    // A measured machine where nothing reaches the floor says so, not an empty card.
+    const bool quiet = order_.empty() && !s.groups.empty();
+    if (quiet && !quiet_) {
+        quiet_ = new WrapLabel(qs(AppRowText::quietNote()), Theme::Style::secondary, this);
+        quiet_->setFont(Theme::font(Theme::Font::caption));
+        content()->insertWidget(content()->indexOf(more_), quiet_);
+    }
+    if (quiet_) {
+        quiet_->setVisible(quiet);
+        list_->setHidden(quiet); // no gap where the empty list would stand
+    }
     // Then to the row now in its place, which is in view where the old one was.
     if (focusFrom && list_->hasFocus() && !order_.empty())
         order_[std::min(*focusFrom, order_.size() - 1)]->setFocus(Qt::OtherFocusReason);
@@ -230,6 +241,7 @@ AppRow* AppsCard::row(const std::string& key) const
 
 QString AppsCard::captionText() const { return caption_->text(); }
 QString AppsCard::readOnlyText() const { return readOnly_ ? readOnly_->text() : QString(); }
+QString AppsCard::quietText() const { return quiet_ && !quiet_->isHidden() ? quiet_->text() : QString(); }
 
 void AppsCard::confirmRestart(const AppGroup& g)
 {

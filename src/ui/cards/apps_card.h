@@ -47,6 +47,8 @@ public:
     QString captionText() const;
     // The captured-tree note; empty when the processes can be acted on.
     QString readOnlyText() const;
+    // Said when a snapshot lists nothing; empty otherwise.
+    QString quietText() const;
     // How many row widgets were ever made (rows are reused, not rebuilt).
     int rowsMade() const { return made_; }
     // The order is held: the pointer is over the list, or a row is open whose group is still there.
@@ -72,6 +74,7 @@ private:
     WrapLabel* readOnly_ = nullptr;
     QWidget* list_;
     QVBoxLayout* listLayout_;
+    WrapLabel* quiet_ = nullptr; // made the first time a snapshot lists nothing
     QPushButton* more_;
     std::set<std::string> expanded_;
     bool showAll_ = false;

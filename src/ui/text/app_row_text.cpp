@@ -111,6 +111,8 @@ std::string throttleHelp(int eCount) { return std::string(clusterWording(Cluster
 
 std::string systemNote() { return "Runs as a system process, so it can't be changed from here."; }
 
+std::string quietNote() { return "Every app is below 0.5% of a core right now."; }
+
 std::string readOnlyNote()
 {
     return "Read from a captured system: nothing here is quit, slowed down or restarted.";

@@ -58,6 +58,8 @@ std::string throttleHelp(int eCount); // what slowing down does on this machine
 std::string systemNote();
 // Under a captured tree (--root): the processes are only shown.
 std::string readOnlyNote();
+// In place of the list once a snapshot has groups but none reaches the floor.
+std::string quietNote();
 
 // A confirmation's texts; the caller adds what the confirming button does.
 struct Confirm {

@@ -48,6 +48,24 @@ TEST(AppsCard, ShowsEightRowsThenTwentyFiveAndNeverAGroupBelowHalfAPercent)
     r.publish({r.proc("/usr/bin/tiny", 0.4), r.proc("/usr/bin/solo", 3)});
     EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"solo"}));
     EXPECT_FALSE(r.apps().moreButton()->isHidden());
+    EXPECT_EQ(r.apps().quietText(), "");
+
+    // Nothing reaches the floor: the card says so instead of standing empty, until something does.
+    r.publish({r.proc("/usr/bin/tiny", 0.4)});
+    EXPECT_TRUE(r.apps().rows().empty());
+    EXPECT_EQ(r.apps().quietText(), "Every app is below 0.5% of a core right now.");
+    r.publish({r.proc("/usr/bin/solo", 3)});
+    EXPECT_EQ(r.apps().quietText(), "");
+}
+
+// Before the first snapshot nothing is measured, so nothing is said to be quiet.
+TEST(AppsCard, SaysNothingIsBusyOnlyOnceMeasured)
+{
+    test::WindowRig r;
+    auto cards = ProcessCards::install(*r.window, 8);
+    EXPECT_TRUE(r.m().state().groups.empty());
+    EXPECT_TRUE(cards.apps->rows().empty());
+    EXPECT_EQ(cards.apps->quietText(), "");
 }
 
 TEST(AppsCard, RowCountsProcessesAndMemory)
