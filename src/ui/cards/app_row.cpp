@@ -113,14 +113,16 @@ AppRow::AppRow(const AppGroup& group, QWidget* parent) : QWidget(parent), group_
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(0, Theme::px(7), 0, Theme::px(7));
+    // The header keeps its contents clear of its focus ring; the row's padding above gives way.
+    const int ringRoom = Theme::px(3);
+    body->setContentsMargins(0, Theme::px(7) - ringRoom, 0, Theme::px(7));
     body->setSpacing(Theme::px(8));
     outer->addLayout(body);
     outer->addWidget(new Divider(this));
 
     header_ = new RowHeader(this);
     auto* line = new QHBoxLayout(header_);
-    line->setContentsMargins(0, 0, 0, 0);
+    line->setContentsMargins(ringRoom, ringRoom, ringRoom, ringRoom);
     line->setSpacing(Theme::px(10));
     chevron_ = new SymbolView("chevron.right", Theme::Style::secondary, Theme::px(12), header_);
     chevron_->setFont(Theme::font(Theme::Font::caption));

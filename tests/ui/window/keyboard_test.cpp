@@ -3,6 +3,7 @@
 #include "ui/cards/right_now_card.h"
 #include "ui/cards/session_card.h"
 #include "ui/style/focus_ring.h"
+#include "ui/style/theme.h"
 #include "ui/values/health_ring.h"
 #include "ui/values/segmented_control.h"
 #include "ui/window/header_view.h"
@@ -318,4 +319,21 @@ TEST(Keyboard, NothingIsAnnouncedWhileNoScreenReaderListens)
     r.publish({r.proc("/usr/bin/firefox", 50)});
     QAccessible::installUpdateHandler(previous);
     EXPECT_EQ(events, 0);
+}
+
+// The ring is drawn at a control's edge under what it holds: a control with widgets inside keeps
+// them clear of the band (an app row's name and icon once sat on it).
+TEST(Keyboard, TheFocusRingCrossesNothingInsideTheControl)
+{
+    Shown r;
+    const qreal band = std::max(2.0, 2 * Theme::scale());
+    for (QWidget* stop : r.walk(true)) {
+        const QRectF inside = QRectF(stop->rect()).adjusted(band, band, -band, -band);
+        for (QWidget* child : stop->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible()) {
+                EXPECT_TRUE(inside.contains(QRectF(child->geometry())))
+                    << heard(stop).toStdString() << " holds " << child->metaObject()->className();
+            }
+        }
+    }
 }
