@@ -26,12 +26,13 @@ TEST(ReportApps, ListsTheCapturedMachinesGroups)
     ASSERT_EQ(runReport(wiring, o, out, std::cerr, [](double) {}), 0);
     QJsonObject doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
     QJsonArray apps = doc["apps"].toArray();
-    ASSERT_EQ(apps.size(), 6);
+    ASSERT_EQ(apps.size(), 7);
     QStringList keys;
     for (const auto& a : apps)
         keys << a.toObject()["key"].toString();
     EXPECT_TRUE(keys.contains("systemd"));
     EXPECT_TRUE(keys.contains("firefox"));
+    EXPECT_TRUE(keys.contains("binary_backend")); // run from an anonymous file
     EXPECT_TRUE(keys.contains("Linux kernel")); // the kernel's threads, one group
     for (const auto& a : apps) {
         QJsonObject g = a.toObject();

@@ -56,7 +56,7 @@ TEST(ProcfsSource, ReadsNamesThatFightTheFormat)
     auto rows = byPid(src.snapshot());
 
     // 204 vanished between stat and status, 205 while its stat was read; 207 is no directory.
-    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.size(), 7u);
     EXPECT_FALSE(rows.count(204));
     EXPECT_FALSE(rows.count(205));
 
@@ -72,6 +72,8 @@ TEST(ProcfsSource, ReadsNamesThatFightTheFormat)
     EXPECT_EQ(rows[202].path, "new\nline");
     // Kernel threads are named by the part before their slash.
     EXPECT_EQ(rows[203].path, "kworker");
+    // Run from an anonymous file: its relative argv[0]'s last part, not "memfd:sealed-…".
+    EXPECT_EQ(rows[208].path, "binary_backend");
     EXPECT_EQ(rows[206].path, "/usr/bin/zsh");
     EXPECT_EQ(rows[206].start, 100u);
     EXPECT_TRUE(rows[206].startExact);

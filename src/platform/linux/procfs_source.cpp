@@ -185,12 +185,19 @@ bool ProcfsSource::readFacts(Entry& e, const char* pidName)
     ProcessFacts f = readProcessFacts(root_, stat_.pid, *uid == o_.ownUid);
     f.kernelThread = isKernelThread(stat_);
 
-    std::string path(f.exe);
+    // A program run from an anonymous file (memfd_create) has no path, only "/memfd:NAME"; the
+    // name it was started under says more, even when relative.
+    const bool anonymous = std::string_view(f.exe).starts_with("/memfd:");
+    std::string path(anonymous ? std::string() : f.exe);
     if (path.empty()) {
         path_.assign(procDir_).append(pidName).append("/cmdline");
-        if (readHeadInto(path_, text_, 8192))
-            if (std::string_view arg0 = cmdlineArg0(text_); arg0.starts_with('/'))
+        if (readHeadInto(path_, text_, 8192)) {
+            std::string_view arg0 = cmdlineArg0(text_);
+            if (arg0.starts_with('/'))
                 path = arg0;
+            else if (anonymous)
+                path = arg0.substr(arg0.rfind('/') + 1);
+        }
     }
     if (path.empty())
         path = pathFromComm(stat_.comm, pidName);
