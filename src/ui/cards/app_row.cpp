@@ -51,13 +51,6 @@ void setPinned(ToneLabel* l, const QString& text, int width = -1)
     l->setFixedSize(width >= 0 ? width : std::max(need.width() + 2, l->minimumWidth()), need.height());
 }
 
-WrapLabel* wrappedCaption(Tone tone, QWidget* parent)
-{
-    auto* l = new WrapLabel(QString(), tone, parent);
-    l->setFont(Theme::font(Theme::Font::caption));
-    return l;
-}
-
 void showIf(QWidget* w, bool shown)
 {
     if (w->isHidden() == shown)
@@ -190,11 +183,11 @@ void AppRow::buildExplanation()
     fix_->icon()->setTone(Theme::Style::secondary);
     col->addWidget(fix_);
     // What runs inside changes with every snapshot while the row is open: two lines at most.
-    inside_ = wrappedCaption(Theme::Style::secondary, explanation_);
+    inside_ = new WrapLabel(QString(), Theme::Style::secondary, Theme::font(Theme::Font::caption), explanation_);
     inside_->setMaximumHeight(2 * inside_->fontMetrics().lineSpacing() + 2);
     col->addWidget(inside_);
     col->addWidget(actionRow());
-    slowNote_ = wrappedCaption(NamedColor::orange, explanation_);
+    slowNote_ = new WrapLabel(QString(), NamedColor::orange, Theme::font(Theme::Font::caption), explanation_);
     slowNote_->hide();
     col->addWidget(slowNote_);
 }

@@ -23,12 +23,11 @@ namespace tarvolo {
 AppsCard::AppsCard(Monitor& m, int activeCores, Present present, QWidget* parent)
     : Card(QStringLiteral("What's using the CPU, grouped by app"), parent), m_(m), present_(std::move(present))
 {
-    caption_ = new WrapLabel(qs(AppRowText::caption(activeCores)), Theme::Style::secondary, this);
-    caption_->setFont(Theme::font(Theme::Font::caption));
+    const QFont small = Theme::font(Theme::Font::caption);
+    caption_ = new WrapLabel(qs(AppRowText::caption(activeCores)), Theme::Style::secondary, small, this);
     content()->addWidget(caption_);
     if (m_.readOnly()) {
-        readOnly_ = new WrapLabel(qs(AppRowText::readOnlyNote()), NamedColor::orange, this);
-        readOnly_->setFont(Theme::font(Theme::Font::caption));
+        readOnly_ = new WrapLabel(qs(AppRowText::readOnlyNote()), NamedColor::orange, small, this);
         content()->addWidget(readOnly_);
     }
 
@@ -199,8 +198,8 @@ void AppsCard::relist(bool reorder, bool pointer)
     // A measured machine where nothing reaches the floor says so, not an empty card.
     const bool quiet = order_.empty() && !s.groups.empty();
     if (quiet && !quiet_) {
-        quiet_ = new WrapLabel(qs(AppRowText::quietNote()), Theme::Style::secondary, this);
-        quiet_->setFont(Theme::font(Theme::Font::caption));
+        quiet_ = new WrapLabel(qs(AppRowText::quietNote()), Theme::Style::secondary, Theme::font(Theme::Font::caption),
+                               this);
         content()->insertWidget(content()->indexOf(more_), quiet_);
     }
     if (quiet_) {

@@ -23,8 +23,7 @@ DiagnosisCard::DiagnosisCard(Monitor& m, Present present, ScrollTo scrollTo, QWi
 {
     auto* top = new QHBoxLayout;
     top->setSpacing(Theme::px(16));
-    headline_ = new WrapLabel(QString(), Theme::Style::primary, this);
-    headline_->setFont(Theme::font(Theme::Font::title3));
+    headline_ = new WrapLabel(QString(), Theme::Style::primary, Theme::font(Theme::Font::title3), this);
     headline_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(headline_, 1, Qt::AlignTop);
     reduce_ = new ReduceButton(m_, this);

@@ -47,9 +47,9 @@ QWidget* ExplainCard::compare(const QString& title, std::string_view symbol, Nam
     col->setAlignment(Qt::AlignTop);
     col->addWidget(new IconLabel(symbol, title, color, Theme::font(Theme::Font::headline), box));
     for (const std::string& item : items) {
-        auto* l = new WrapLabel(qs(StressText::bullet(item)), Theme::Style::primary, box);
+        auto* l = new WrapLabel(qs(StressText::bullet(item)), Theme::Style::primary, Theme::font(Theme::Font::callout),
+                                box);
         l->setObjectName(QStringLiteral("bullet"));
-        l->setFont(Theme::font(Theme::Font::callout));
         col->addWidget(l);
     }
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -73,8 +73,8 @@ ExplainCard::ExplainCard(Monitor& m, const std::string& chip, int processors, QW
                              list(StressText::lowUsage(m_.state().eCount)), this),
                      1, Qt::AlignTop);
     content()->addLayout(boxes);
-    footer_ = new WrapLabel(qs(StressText::explainFooter), Theme::Style::secondary, this);
-    footer_->setFont(Theme::font(Theme::Font::callout));
+    footer_ = new WrapLabel(qs(StressText::explainFooter), Theme::Style::secondary, Theme::font(Theme::Font::callout),
+                            this);
     content()->addWidget(footer_);
     connect(&m_, &Monitor::sampled, this, &ExplainCard::refresh);
     refresh();

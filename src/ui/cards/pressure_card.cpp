@@ -34,9 +34,7 @@ QHBoxLayout* valueRow(const QString& title, ToneLabel* value, const QString& wid
 
 WrapLabel* caption(const QString& text, QWidget* parent)
 {
-    auto* l = new WrapLabel(text, Theme::Style::secondary, parent);
-    l->setFont(Theme::font(Theme::Font::caption));
-    return l;
+    return new WrapLabel(text, Theme::Style::secondary, Theme::font(Theme::Font::caption), parent);
 }
 } // namespace
 

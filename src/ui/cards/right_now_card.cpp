@@ -20,8 +20,7 @@ RightNowCard::RightNowCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("R
     row->addWidget(gauge_, 0, Qt::AlignVCenter);
     auto* text = new QVBoxLayout;
     text->setSpacing(Theme::px(8));
-    meaning_ = new WrapLabel(QString(), Theme::Style::primary, this);
-    meaning_->setFont(Theme::font(Theme::Font::body));
+    meaning_ = new WrapLabel(QString(), Theme::Style::primary, Theme::font(Theme::Font::body), this);
     text->addWidget(meaning_);
     divider_ = new Divider(this);
     text->addWidget(divider_);

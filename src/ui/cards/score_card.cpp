@@ -43,9 +43,7 @@ constexpr NamedColor kBarColors[] = {NamedColor::pink, NamedColor::orange, Named
 
 WrapLabel* wrapped(std::string_view text, Theme::Font font, QWidget* parent)
 {
-    auto* l = new WrapLabel(qs(text), Theme::Style::secondary, parent);
-    l->setFont(Theme::font(font));
-    return l;
+    return new WrapLabel(qs(text), Theme::Style::secondary, Theme::font(font), parent);
 }
 
 } // namespace
@@ -155,8 +153,7 @@ void ScoreCard::refreshHealth()
         l->setContentsMargins(0, 0, 0, 0);
         // The name takes the row's width and the points a width of their own, so the figures
         // that change with every tick repaint the row without laying the card out again.
-        auto* n = new WrapLabel(QString(), Theme::Style::primary, row);
-        n->setFont(Theme::font(Theme::Font::caption));
+        auto* n = new WrapLabel(QString(), Theme::Style::primary, Theme::font(Theme::Font::caption), row);
         n->setObjectName(QStringLiteral("factorName"));
         auto* p = new ToneLabel(QString(), Theme::Style::secondary, row);
         p->setFont(Theme::font(Theme::Font::caption));

@@ -15,8 +15,7 @@ namespace tarvolo {
 
 StressCard::StressCard(Monitor& m, QWidget* parent) : Card(qs(StressText::stressTitle), parent), m_(m)
 {
-    intro_ = new WrapLabel(qs(StressText::stressIntro), Theme::Style::primary, this);
-    intro_->setFont(Theme::font(Theme::Font::callout));
+    intro_ = new WrapLabel(qs(StressText::stressIntro), Theme::Style::primary, Theme::font(Theme::Font::callout), this);
     content()->addWidget(intro_);
 
     auto* buttons = new QHBoxLayout;
@@ -37,8 +36,8 @@ StressCard::StressCard(Monitor& m, QWidget* parent) : Card(qs(StressText::stress
 
     running_ = new IconLabel("bolt.fill", QString(), NamedColor::orange, Theme::font(Theme::Font::caption), this);
     content()->addWidget(running_);
-    idle_ = new WrapLabel(qs(StressText::idleNote(m_.state().eCount)), Theme::Style::secondary, this);
-    idle_->setFont(Theme::font(Theme::Font::caption));
+    idle_ = new WrapLabel(qs(StressText::idleNote(m_.state().eCount)), Theme::Style::secondary,
+                          Theme::font(Theme::Font::caption), this);
     content()->addWidget(idle_);
 
     connect(low_, &QPushButton::clicked, this, [this] { m_.startStress(false); });

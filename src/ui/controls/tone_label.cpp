@@ -101,8 +101,7 @@ IconLabel::IconLabel(std::string_view symbol, const QString& text, Tone tone, co
     icon_->setVisible(icon_->drawable());
     row->addWidget(icon_, 0, Qt::AlignTop);
     if (lines == Lines::wrapped) {
-        wrapped_ = new WrapLabel(text, tone, this);
-        wrapped_->setFont(font);
+        wrapped_ = new WrapLabel(text, tone, font, this);
         row->addWidget(wrapped_, 1);
         return;
     }

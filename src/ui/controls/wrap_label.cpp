@@ -26,6 +26,11 @@ WrapLabel::WrapLabel(const QString& text, Tone tone, QWidget* parent) : QWidget(
     layout_.setCacheEnabled(true);
 }
 
+WrapLabel::WrapLabel(const QString& text, Tone tone, const QFont& font, QWidget* parent) : WrapLabel(text, tone, parent)
+{
+    setFont(font);
+}
+
 void WrapLabel::setText(const QString& text)
 {
     if (text == text_)

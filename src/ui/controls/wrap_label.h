@@ -18,6 +18,7 @@ class WrapLabel : public QWidget, public Spoken {
     Q_OBJECT
 public:
     explicit WrapLabel(const QString& text = {}, Tone tone = Theme::Style::primary, QWidget* parent = nullptr);
+    WrapLabel(const QString& text, Tone tone, const QFont& font, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
     // Does nothing when the text is the same.
