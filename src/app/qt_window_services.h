@@ -2,10 +2,11 @@
 #include "platform/window_services.h"
 
 #include <QPointer>
-#include <QWindow>
 #include <QWidget>
 
 #include <memory>
+
+class QWindow;
 
 namespace tarvolo {
 
