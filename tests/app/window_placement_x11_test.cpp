@@ -21,26 +21,6 @@ namespace tarvolo {
 namespace {
 
 #if __has_include(<xcb/xcb.h>)
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(r);
-    return a;
-}
-
-// A window property as a string of bytes; empty when it is not set.
-std::string property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type)
-{
-    auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr);
-    std::string v;
-    if (r)
-        v.assign(static_cast<const char*>(xcb_get_property_value(r)),
-                 static_cast<std::size_t>(xcb_get_property_value_length(r)));
-    std::free(r);
-    return v;
-}
-
 // The frame of the managed window titled `title` on the root window's coordinates: the window
 // with the borders the window manager says it drew. None until the window is managed and framed.
 std::optional<QRect> frameOf(const std::string& display, const std::string& title)
@@ -49,14 +29,15 @@ std::optional<QRect> frameOf(const std::string& display, const std::string& titl
     std::optional<QRect> frame;
     if (!xcb_connection_has_error(c)) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const std::string list = property(c, root, atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-        const xcb_atom_t name = atom(c, "_NET_WM_NAME"), utf8 = atom(c, "UTF8_STRING");
-        const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+        const xcb_atom_t clients = test::internAtom(c, "_NET_CLIENT_LIST");
+        const std::string list = test::windowProperty(c, root, clients, XCB_ATOM_WINDOW);
+        const xcb_atom_t name = test::internAtom(c, "_NET_WM_NAME"), utf8 = test::internAtom(c, "UTF8_STRING");
+        const xcb_atom_t extents = test::internAtom(c, "_NET_FRAME_EXTENTS");
         for (std::size_t i = 0; i + sizeof(xcb_window_t) <= list.size() && !frame; i += sizeof(xcb_window_t)) {
             xcb_window_t w = 0;
             std::memcpy(&w, list.data() + i, sizeof w);
-            const std::string e = property(c, w, extents, XCB_ATOM_CARDINAL);
-            if (property(c, w, name, utf8) != title || e.size() != 4 * sizeof(uint32_t))
+            const std::string e = test::windowProperty(c, w, extents, XCB_ATOM_CARDINAL);
+            if (test::windowProperty(c, w, name, utf8) != title || e.size() != 4 * sizeof(uint32_t))
                 continue;
             uint32_t m[4]; // left, right, top, bottom
             std::memcpy(m, e.data(), sizeof m);

@@ -3,6 +3,7 @@
 // window manager, plus the helpers for the children a test starts (and only those).
 #if __has_include(<xcb/xcb.h>)
 #include "support/test_children.h"
+#include "support/xcb_props.h"
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -33,14 +34,7 @@ inline bool managerRunning(const std::string& display)
     bool ok = false;
     if (!xcb_connection_has_error(c)) {
         xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        const char n[] = "_NET_SUPPORTING_WM_CHECK";
-        auto* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof n - 1, n), nullptr);
-        if (a && a->atom) {
-            auto* r = xcb_get_property_reply(c, xcb_get_property(c, 0, root, a->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-            ok = r && xcb_get_property_value_length(r) == 4;
-            std::free(r);
-        }
-        std::free(a);
+        ok = windowProperty(c, root, internAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).size() == 4;
     }
     xcb_disconnect(c);
     return ok;

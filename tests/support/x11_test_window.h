@@ -3,6 +3,8 @@
 // variable and runs this instead of its tests. It closes when the window manager asks, unless
 // told to refuse ("you have unsaved work").
 #if __has_include(<xcb/xcb.h>)
+#include "support/xcb_props.h"
+
 #include <xcb/xcb.h>
 
 #include <atomic>
@@ -48,13 +50,7 @@ inline int runTestWindow(const TestWindow& o)
         xcb_create_window(c, XCB_COPY_FROM_PARENT, w, s->root, 10, 10, 200, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           s->root_visual, XCB_CW_EVENT_MASK, &events);
     }
-    auto atom = [&](const char* n) {
-        auto* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(n)), n), nullptr);
-        xcb_atom_t a = r ? r->atom : 0;
-        std::free(r);
-        return a;
-    };
-    const xcb_atom_t protocols = atom("WM_PROTOCOLS"), del = atom("WM_DELETE_WINDOW");
+    const xcb_atom_t protocols = internAtom(c, "WM_PROTOCOLS"), del = internAtom(c, "WM_DELETE_WINDOW");
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, protocols, XCB_ATOM_ATOM, 32, 1, &del);
     if (o.named) {
         const std::string title = "tarvolo test " + mode;
@@ -77,7 +73,7 @@ inline int runTestWindow(const TestWindow& o)
     xcb_map_window(c, w);
     xcb_flush(c);
     bool refused = false;
-    const xcb_atom_t activate = atom("_NET_ACTIVE_WINDOW");
+    const xcb_atom_t activate = internAtom(c, "_NET_ACTIVE_WINDOW");
     bool mapped = false;
     for (;;) {
         xcb_generic_event_t* e = xcb_poll_for_event(c);
