@@ -124,6 +124,17 @@ std::unique_ptr<SystemProbes> CompositionRoot::probes() const
     return std::make_unique<LinuxProbes>(o_.root);
 }
 
+Engine::Deps CompositionRoot::engineDeps()
+{
+    Engine::Deps d;
+    d.probes = probes();
+    d.procs = processes();
+    d.clock = std::make_shared<SteadyClock>();
+    d.uid = uid_;
+    d.identify = identity();
+    return d;
+}
+
 Monitor::Deps CompositionRoot::monitorDeps(std::shared_ptr<WindowServices> windows)
 {
     Monitor::Deps d;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/command_line.h"
+#include "engine/engine.h"
 #include "monitor/monitor.h"
 #include "platform/system_root.h"
 
@@ -52,6 +53,8 @@ public:
     // A fresh reader of the root's counters for its one owner.
     std::unique_ptr<SystemProbes> probes() const;
 
+    // What the engine needs on its own (the report, the headless faces).
+    Engine::Deps engineDeps();
     // What the monitor needs; `windows` tell whether the program's window is on screen.
     Monitor::Deps monitorDeps(std::shared_ptr<WindowServices> windows);
 

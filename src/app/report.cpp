@@ -2,14 +2,9 @@
 
 #include "app/composition_root.h"
 
-#include "diagnosis/findings.h"
-#include "diagnosis/headline.h"
-#include "diagnosis/health.h"
-#include "diagnosis/insight.h"
-#include "diagnosis/process_verdicts.h"
-#include "diagnosis/relief.h"
 #include "diagnosis/wording.h"
-#include "monitor/level.h"
+#include "engine/engine.h"
+#include "engine/level.h"
 #include "platform/linux/procfs_source.h"
 #include "platform/sys.h"
 #include "processes/cluster_wording.h"
@@ -42,32 +37,12 @@ std::string fmt(const char* f, double v)
 
 std::string percent(double fraction) { return fmt("%.0f%%", fraction * 100); }
 
-struct Reading {
+// What the report prints: the engine's reading of the interval, and the machine it was taken on.
+struct Report : Reading {
     std::string chip, model;
-    int eCount = 0, pCount = 0, active = 0;
+    int active = 0;
     std::vector<std::string> labels;
-    std::vector<double> cores;
-    double load = 0;
-    std::pair<double, double> mem;
-    double swap = 0;
-    std::array<double, 3> loadAvg{};
-    Thermal thermal = Thermal::unknown;
-    Pressure pressure;
-    // The diagnosis the window would show.
-    std::string headline, insight;
-    std::vector<Finding> findings;
-    Health health;
     std::optional<std::vector<ReliefItem>> relief; // with --relief only
-    // Every app group, busiest first (the text report prints the busiest few).
-    struct App {
-        std::string key;
-        std::string title, why; // what the window says the group is
-        Kind kind = Kind::other;
-        std::size_t processes = 0;
-        double cpu = 0, memKB = 0;
-        bool busy = false, stuck = false;
-    };
-    std::vector<App> apps;
 };
 
 constexpr std::size_t kTopApps = 10;
@@ -104,45 +79,7 @@ std::string_view kindName(ReliefItem::Kind k)
     return "protected";
 }
 
-// The monitor's state after one visible tick and one process snapshot, and its verdicts.
-void diagnose(Reading& r, std::vector<AppGroup> groups, RunningApps* apps)
-{
-    const Time now = SteadyClock().now();
-    MonitorState s;
-    s.eCount = r.eCount;
-    s.pCount = r.pCount;
-    s.cores = r.cores;
-    if (!s.cores.empty()) {
-        push(s.total, r.load);
-        push(s.pHist, s.mean(s.pRange()));
-        push(s.eHist, s.mean(s.eRange()));
-    }
-    s.mem = r.mem;
-    s.load = r.loadAvg;
-    s.thermal = r.thermal;
-    s.pressure = r.pressure;
-    s.swap = r.swap;
-    s.hotSince = nextHotSince({}, groups, now);
-    s.groups = std::move(groups);
-    s.procsSeen = true; // the one snapshot the report takes; no later one will come
-    const auto stuck = stuckServices(s, now);
-    for (const AppGroup& g : s.groups) {
-        bool isStuck = std::any_of(stuck.begin(), stuck.end(), [&](const AppGroup& x) { return x.key == g.key; });
-        const Known info = g.info();
-        r.apps.push_back({g.key, info.title, info.why, info.kind, g.pids.size(), g.cpu, g.memKB,
-                          s.hotSince.count(g.key) > 0, isStuck});
-    }
-
-    r.headline = headline(s);
-    r.findings = findings(s, now);
-    r.health = health(s);
-    r.insight = insight(s);
-    // Only lists what it would propose: nothing here ever closes anything.
-    if (apps)
-        r.relief = Relief::candidates(s.groups, apps->list());
-}
-
-void printDiagnosis(const Reading& r, std::ostream& out)
+void printDiagnosis(const Report& r, std::ostream& out)
 {
     out << "Headline:     " << r.headline << "\n"
         << "Findings:\n";
@@ -162,7 +99,7 @@ void printDiagnosis(const Reading& r, std::ostream& out)
             << coreText(i.cpu) << ", " << format1("%.0f MB", i.memMB) << "): " << i.reason << "\n";
 }
 
-QJsonObject diagnosisJson(const Reading& r)
+QJsonObject diagnosisJson(const Report& r)
 {
     QJsonObject o;
     o["headline"] = qs(r.headline);
@@ -227,13 +164,13 @@ std::string flat(std::string s)
 
 // One line per group: key, kind, processes, CPU (percent of one core), memory, busy/stuck; then
 // what it is, as the window explains it.
-void printApps(const Reading& r, std::ostream& out)
+void printApps(const Report& r, std::ostream& out)
 {
     out << "Top apps:\n";
-    if (r.apps.empty())
+    if (r.groups.empty())
         out << "  no processes could be read\n";
-    for (std::size_t i = 0; i < std::min(r.apps.size(), kTopApps); ++i) {
-        const auto& a = r.apps[i];
+    for (std::size_t i = 0; i < std::min(r.groups.size(), kTopApps); ++i) {
+        const auto& a = r.groups[i];
         const std::string key = flat(a.key.size() > 28 ? a.key.substr(0, 27) + "\u2026" : a.key);
         char line[160];
         std::snprintf(line, sizeof line, "  %-28s %-18s %4zu procs %7.1f%% %8.0f MB", key.c_str(),
@@ -247,7 +184,7 @@ void printApps(const Reading& r, std::ostream& out)
     }
 }
 
-void printText(const Reading& r, std::ostream& out)
+void printText(const Report& r, std::ostream& out)
 {
     Level level = levelOf(r.load);
     out << "Processor:    " << r.chip << "\n"
@@ -271,7 +208,7 @@ void printText(const Reading& r, std::ostream& out)
     printDiagnosis(r, out);
 }
 
-void printJson(const Reading& r, std::ostream& out)
+void printJson(const Report& r, std::ostream& out)
 {
     QJsonObject o;
     o["chip"] = QString::fromStdString(r.chip);
@@ -298,7 +235,7 @@ void printJson(const Reading& r, std::ostream& out)
             pressure[key] = *value;
     o["pressure"] = pressure;
     QJsonArray apps;
-    for (const auto& a : r.apps)
+    for (const auto& a : r.groups)
         apps.append(QJsonObject{{"key", qs(a.key)},
                                 {"title", qs(a.title)},
                                 {"why", qs(a.why)},
@@ -333,38 +270,27 @@ int runReport(CompositionRoot& wiring, const ReportOptions& options, std::ostrea
             err << "tarvolo: cannot read the processor counters in " << counters << " or any process.\n";
         return 1;
     };
-    auto probes = wiring.probes();
-    auto procs = wiring.processes();
-    procs->prime(); // the snapshot's CPU shares then cover the same interval
-    if (probes->sample().empty() && !ProcfsSource::readable(root))
+    // The engine over one interval, grouping as the window groups through the same identity lookup.
+    Engine engine(wiring.engineDeps());
+    if (!engine.begin() && !ProcfsSource::readable(root))
         return unreadable();
     if (wait)
         wait(options.interval);
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(options.interval));
+    engine.end();
 
-    Reading r;
-    r.cores = probes->sample();
+    Report r;
+    static_cast<Reading&>(r) = engine.reading();
     if (r.cores.empty())
         err << "tarvolo: cannot read the processor counters in " << counters << "; the load is left out.\n";
     r.chip = Sys::chip(root);
     r.model = Sys::model(root);
-    r.eCount = probes->effCores();
-    r.pCount = probes->perfCores();
     r.active = Sys::activeProcessors(root);
     r.labels = labels(r.cores.size(), r.eCount);
-    for (double c : r.cores)
-        r.load += c;
-    if (!r.cores.empty())
-        r.load /= static_cast<double>(r.cores.size());
-    r.mem = probes->memory();
-    r.swap = probes->swapUsed();
-    r.loadAvg = probes->loadAvg();
-    r.thermal = probes->thermal();
-    r.pressure = probes->pressure();
-    // Grouped as the window groups them, through the same identity lookup.
-    auto groups = AppGroup::build(procs->snapshot(), wiring.uid(), wiring.identity());
-    diagnose(r, std::move(groups), options.relief ? wiring.runningApps().get() : nullptr);
+    // Only lists what it would propose: nothing here ever closes anything.
+    if (options.relief)
+        r.relief = engine.reliefCandidates(wiring.runningApps()->list());
 
     if (options.json)
         printJson(r, out);

@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/level.h" // NamedColor only (an enum; nothing to link)
+#include "engine/level.h" // NamedColor only (an enum; nothing to link)
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "diagnosis/finding.h"
-#include "monitor/monitor_state.h"
+#include "engine/monitor_state.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "diagnosis/process_verdicts.h"
 #include "diagnosis/wording.h"
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "processes/platform_profile.h"
 
 #include <cctype>

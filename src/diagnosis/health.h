@@ -1,6 +1,6 @@
 #pragma once
-#include "monitor/level.h"
-#include "monitor/monitor_state.h"
+#include "engine/level.h"
+#include "engine/monitor_state.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/monitor_state.h"
+#include "engine/monitor_state.h"
 
 #include <string>
 

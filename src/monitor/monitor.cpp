@@ -1,6 +1,6 @@
 #include "monitor/monitor.h"
 
-#include "monitor/level.h"
+#include "engine/level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,16 +40,21 @@ Monitor::Deps checked(Monitor::Deps d)
 }
 } // namespace
 
-Monitor::Monitor(Deps deps, QObject* parent) : QObject(parent), d_(checked(std::move(deps)))
+namespace {
+Engine::Deps engineDeps(Monitor::Deps& d)
+{
+    return {std::move(d.probes), d.procs, d.clock, *d.uid, d.identify};
+}
+} // namespace
+
+Monitor::Monitor(Deps deps, QObject* parent)
+    : QObject(parent), d_(checked(std::move(deps))), engine_(engineDeps(d_)), s_(engine_.state())
 {
     setUpProcs();
 
-    s_.pCount = d_.probes->perfCores();
-    s_.eCount = d_.probes->effCores();
-    s_.thermal = d_.probes->thermal();
     readSettings();
     // Primes the sampler so the first tick measures the first interval.
-    s_.processors = static_cast<int>(sample().size());
+    engine_.start();
     if (d_.startTimer)
         startTimer();
     // Shown again: catch up at once rather than at the end of a long hidden interval.
@@ -121,20 +126,8 @@ void Monitor::setInterval(double seconds)
 
 void Monitor::resetStats()
 {
-    s_.peak = 0;
-    s_.low = 1.0;
-    s_.sum = 0;
-    s_.samples = 0;
-    s_.levelSeconds = {};
+    engine_.resetStats();
     emit sampled();
-}
-
-std::vector<double> Monitor::sample()
-{
-    auto cores = d_.probes->sample();
-    if (!cores.empty()) // a failed read leaves the sampler's previous counters as they were
-        lastSample_ = d_.clock->now();
-    return cores;
 }
 
 // Counted by the clock, not by ticks: a tick is only roughly one interval long, and an interval
@@ -164,13 +157,13 @@ void Monitor::update()
             s_.paused = true;
             emit pausedChanged();
         }
-        const Time from = lastSample_;
-        auto hidden = sample();
+        const Time from = engine_.lastSample();
+        auto hidden = engine_.sample();
         if (!hidden.empty()) {
             double sum = 0;
             for (double v : hidden)
                 sum += v;
-            trackHeavy(sum / static_cast<double>(hidden.size()), false, lastSample_ - from);
+            trackHeavy(sum / static_cast<double>(hidden.size()), false, engine_.lastSample() - from);
         }
         setTimerPeriod(hiddenPeriod());
         return;
@@ -178,35 +171,14 @@ void Monitor::update()
     if (s_.paused) {
         s_.paused = false;
         setTimerPeriod(s_.interval);
-        sample(); // re-base: the next sample must not span the hidden stretch
+        engine_.sample(); // re-base: the next sample must not span the hidden stretch
         emit pausedChanged();
         return;
     }
 
-    const Time previous = lastSample_;
-    auto cores = sample();
-    if (cores.empty())
+    if (!engine_.tick())
         return;
-    s_.cores = std::move(cores);
-    double t = s_.mean({0, static_cast<int>(s_.cores.size())});
-    push(s_.total, t);
-    push(s_.pHist, s_.mean(s_.pRange()));
-    push(s_.eHist, s_.mean(s_.eRange()));
-    if (s_.peak <= t)
-        s_.peak = t;
-    if (t < s_.low)
-        s_.low = t;
-    s_.sum += t;
-    s_.samples += 1;
-    // The sample spans the time since the previous one, and that is the time spent at its level.
-    const double spanned = lastSample_ - previous;
-    if (spanned > 0 && std::isfinite(spanned))
-        s_.levelSeconds[static_cast<std::size_t>(raw(levelOf(t)))] += spanned;
-    s_.mem = d_.probes->memory();
-    s_.load = d_.probes->loadAvg();
-    s_.thermal = d_.probes->thermal();
-    s_.pressure = d_.probes->pressure();
-    s_.tick += 1;
+    const double t = s_.now();
     emit sampled();
 
     if (d_.clock->now() - s_.lastProcRefresh >= std::max(s_.interval, 3.0))

@@ -3,8 +3,9 @@
 #include "diagnosis/findings.h"
 #include "diagnosis/health.h"
 #include "diagnosis/relief_item.h"
+#include "engine/engine.h"
+#include "engine/monitor_state.h"
 #include "monitor/lifeline.h"
-#include "monitor/monitor_state.h"
 #include "platform/actions.h"
 #include "platform/clock.h"
 #include "platform/process_source.h"
@@ -20,14 +21,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 
 namespace tarvolo {
 
-// The one model object: owns the state, runs the tick on the main thread and exposes the
-// verdicts. Every collaborator is injected so tests can step the tick deterministically.
+// The window's driver of the engine: runs its tick on a timer on the main thread, pauses while
+// nothing is shown, takes the process snapshot in the background and carries out the relief
+// operations; the state and the verdicts are the engine's. Every collaborator is injected so
+// tests can step the tick deterministically.
 class Monitor : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +68,7 @@ public:
     ~Monitor() override;
 
     const MonitorState& state() const { return s_; }
+    const Engine& engine() const { return engine_; }
     // Quit, slow down, restart and relief do nothing: the window turns those buttons off.
     bool readOnly() const { return d_.readOnly; }
     IndexRange eRange() const { return s_.eRange(); }
@@ -160,23 +163,22 @@ private:
     // How long a hidden tick may sleep.
     double hiddenPeriod() const;
     void stressCountdown();
-    std::vector<double> sample(); // the probes' sample, remembering when it was taken
     void readSettings();
     void loadScores();
     void publishScores(const Scores& scores);
     void setUpProcs();
     void stopProcs();
-    void publishProcs(std::vector<AppGroup> groups, double swap);
+    void publishProcs(Engine::Snapshot snapshot);
     void refreshSoon();
     void restartDone(std::optional<std::string> error);
     void reliefOutcome(const std::vector<ReliefItem>& chosen, double before);
 
-    MonitorState s_;
     Deps d_;
+    Engine engine_;
+    MonitorState& s_; // the engine's
     QTimer* timer_ = nullptr;
     Stress stress_;
     Lifeline life_{this}; // the benchmark's way back; cut when the monitor goes
-    Time lastSample_ = std::numeric_limits<double>::quiet_NaN(); // when the sampler last read its counters
     Time stressEnds_ = 0;  // when the running stress load is due to end
     struct ProcJob;
     std::shared_ptr<ProcJob> procJob_; // lets the destructor wait for a snapshot in flight

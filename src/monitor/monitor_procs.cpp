@@ -1,7 +1,5 @@
 #include "monitor/monitor.h"
 
-#include "diagnosis/process_verdicts.h"
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -40,20 +38,20 @@ void Monitor::refreshProcs()
     s_.lastProcRefresh = d_.clock->now();
 
     // The queue holds this job, so the job holds the queue only weakly (no ownership cycle).
-    d_.work->background([job = procJob_, source = d_.procs, probes = d_.probes.get(), uid = *d_.uid,
-                         identify = d_.identify, weakWork = std::weak_ptr<WorkQueue>(d_.work), self = this] {
+    // The job runs only while the monitor (and so its engine) is alive: see ProcJob.
+    d_.work->background([job = procJob_, engine = &engine_, weakWork = std::weak_ptr<WorkQueue>(d_.work),
+                         self = this] {
         {
             std::lock_guard lock(job->m);
             if (!job->alive)
                 return;
             job->running = true;
         }
-        auto groups = AppGroup::build(source->snapshot(), uid, identify);
-        double swap = probes->swapUsed();
+        auto snapshot = engine->snapshot();
         // One queued call publishes everything; it is dropped if the monitor is gone by then.
         if (auto work = weakWork.lock())
-            work->main(self, [self, groups = std::move(groups), swap]() mutable {
-                self->publishProcs(std::move(groups), swap);
+            work->main(self, [self, snapshot = std::move(snapshot)]() mutable {
+                self->publishProcs(std::move(snapshot));
             });
         {
             std::lock_guard lock(job->m);
@@ -63,21 +61,18 @@ void Monitor::refreshProcs()
     });
 }
 
-void Monitor::publishProcs(std::vector<AppGroup> groups, double swap)
+void Monitor::publishProcs(Engine::Snapshot snapshot)
 {
     s_.procBusy = false;
-    s_.hotSince = nextHotSince(s_.hotSince, groups, d_.clock->now());
-    s_.groups = std::move(groups);
-    s_.procsSeen = true;
-    s_.swap = swap;
+    engine_.publish(std::move(snapshot));
     emit procsChanged();
 }
 
-std::vector<std::pair<Kind, double>> Monitor::byKind() const { return tarvolo::byKind(s_); }
+std::vector<std::pair<Kind, double>> Monitor::byKind() const { return engine_.byKind(); }
 
-double Monitor::busyFor(const AppGroup& group) const { return tarvolo::busyFor(s_, group, d_.clock->now()); }
+double Monitor::busyFor(const AppGroup& group) const { return engine_.busyFor(group); }
 
-std::vector<AppGroup> Monitor::stuckServices() const { return tarvolo::stuckServices(s_, d_.clock->now()); }
+std::vector<AppGroup> Monitor::stuckServices() const { return engine_.stuckServices(); }
 
 void Monitor::refreshSoon()
 {

@@ -1,8 +1,5 @@
 #include "monitor/monitor.h"
 
-#include "diagnosis/headline.h"
-#include "diagnosis/insight.h"
-#include "diagnosis/relief.h"
 #include "diagnosis/wording.h"
 
 #include <algorithm>
@@ -17,10 +14,10 @@ constexpr double kOutcomeAfter = 10;     // seconds: time for the apps to quit (
 std::string plural(int n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 } // namespace
 
-std::vector<Finding> Monitor::findings() const { return tarvolo::findings(s_, d_.clock->now()); }
-std::string Monitor::headline() const { return tarvolo::headline(s_); }
-Health Monitor::health() const { return tarvolo::health(s_); }
-std::string Monitor::insight() const { return tarvolo::insight(s_); }
+std::vector<Finding> Monitor::findings() const { return engine_.findings(); }
+std::string Monitor::headline() const { return engine_.headline(); }
+Health Monitor::health() const { return engine_.health(); }
+std::string Monitor::insight() const { return engine_.insight(); }
 
 void Monitor::trackHeavy(double load, bool visible, double spanned)
 {
@@ -67,7 +64,7 @@ void Monitor::setAutoAsk(bool on)
     emit reliefChanged();
 }
 
-std::vector<ReliefItem> Monitor::reliefCandidates() const { return Relief::candidates(s_.groups, d_.apps->list()); }
+std::vector<ReliefItem> Monitor::reliefCandidates() const { return engine_.reliefCandidates(d_.apps->list()); }
 
 void Monitor::applyRelief(const std::vector<ReliefItem>& items)
 {

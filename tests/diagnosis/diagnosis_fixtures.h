@@ -1,6 +1,6 @@
 #pragma once
 // Hand-built app groups and monitor states for the diagnosis tests.
-#include "monitor/monitor_state.h"
+#include "engine/monitor_state.h"
 #include "processes/app_group.h"
 
 #include <string>

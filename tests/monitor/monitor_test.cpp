@@ -1,4 +1,4 @@
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "monitor/monitor.h"
 
 #include "support/monitor_rig.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "processes/app_group.h"
 #include "ui/cards/card.h"
 #include "ui/window/pending.h"

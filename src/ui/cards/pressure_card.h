@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "ui/cards/card.h"
 
 class QProgressBar;

@@ -1,6 +1,6 @@
 #include "ui/cards/right_now_card.h"
 
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "monitor/monitor.h"
 #include "ui/values/gauge_view.h"
 #include "ui/text/qt_text.h"

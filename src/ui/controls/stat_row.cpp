@@ -1,6 +1,6 @@
 #include "ui/controls/stat_row.h"
 
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "ui/controls/tone_label.h"
 #include "ui/text/qt_text.h"
 #include "ui/text/spoken_text.h"

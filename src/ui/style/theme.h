@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/level.h"
+#include "engine/level.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "ui/text/diagnosis_text.h"
 
 #include "diagnosis/wording.h"
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "processes/platform_profile.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 #include "diagnosis/relief_item.h"
-#include "monitor/level.h"
+#include "engine/level.h"
 
 #include <string>
 #include <string_view>

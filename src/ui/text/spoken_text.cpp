@@ -1,6 +1,6 @@
 #include "ui/text/spoken_text.h"
 
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "ui/text/view_text.h"
 
 namespace tarvolo::SpokenText {

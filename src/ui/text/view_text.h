@@ -1,5 +1,5 @@
 #pragma once
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "platform/pressure.h"
 #include "platform/thermal.h"
 #include "ui/window/machine_info.h"

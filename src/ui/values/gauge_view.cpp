@@ -1,6 +1,6 @@
 #include "ui/values/gauge_view.h"
 
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "ui/style/theme.h"
 #include "ui/text/qt_text.h"
 #include "ui/text/spoken_text.h"

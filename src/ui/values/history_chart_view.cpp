@@ -1,6 +1,6 @@
 #include "ui/values/history_chart_view.h"
 
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "ui/text/history_points.h"
 #include "ui/text/qt_text.h"
 #include "ui/text/spoken_text.h"

@@ -1,6 +1,6 @@
 #include "ui/values/level_bar.h"
 
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "ui/values/color_dot.h"
 #include "ui/style/theme.h"
 #include "ui/text/qt_text.h"

@@ -1,6 +1,6 @@
 #include "ui/values/load_bar.h"
 
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "ui/text/app_row_text.h"
 #include "ui/style/theme.h"
 

@@ -1,7 +1,7 @@
 // Every text that speaks of the core clusters, on the three machines that matter: a Linux PC with
 // one kind of core, a Linux hybrid (4 + 4) and the original wording, which never changes.
 #include "diagnosis/insight.h"
-#include "monitor/level.h"
+#include "engine/level.h"
 #include "processes/cluster_wording.h"
 #include "processes/known.h"
 #include "ui/text/app_row_text.h"

@@ -14,7 +14,7 @@ enum class NamedColor { teal, green, yellow, orange, red, pink, blue, purple, gr
 inline constexpr std::array<Level, 5> allLevels = {Level::idle, Level::light, Level::moderate, Level::heavy,
                                                    Level::maxed};
 
-// Everything but `meaning` is inline, so the diagnosis (which sits below the monitor) classifies
+// Everything but `meaning` is inline, so the diagnosis (which sits below the engine) classifies
 // loads with the same bounds without linking this layer.
 
 // Every bound belongs to the higher level; above 1 and NaN are maxed.

@@ -1,4 +1,4 @@
-#include "monitor/level.h"
+#include "engine/level.h"
 
 #include "processes/cluster_wording.h"
 
