@@ -97,6 +97,8 @@ private:
             out = reveal(line.substr(7));
         else if (line == "reveal-more")
             out = reveal(apps() ? apps()->moreButton() : nullptr);
+        else if (line == "reveal-reduce")
+            out = reveal(diagnosis() ? diagnosis()->reduceButton() : nullptr);
         else
             out = {{"error", qs("unknown command: " + line)}};
         QByteArray text = QJsonDocument(out).toJson(QJsonDocument::Compact);
@@ -111,6 +113,10 @@ private:
     }
 
     AppsCard* apps() const { return qobject_cast<AppsCard*>(w_->block(MainWindow::Block::apps)); }
+    DiagnosisCard* diagnosis() const
+    {
+        return qobject_cast<DiagnosisCard*>(w_->block(MainWindow::Block::diagnosis));
+    }
 
     QJsonObject reveal(const std::string& key)
     {
@@ -174,7 +180,7 @@ private:
             o["apps"] = QJsonObject{
                 {"rows", rows}, {"note", card->readOnlyText()}, {"list", place(card)}, {"more", button(card->moreButton())}};
         }
-        if (auto* d = qobject_cast<DiagnosisCard*>(w_->block(MainWindow::Block::diagnosis)))
+        if (auto* d = diagnosis())
             o["reduce"] = button(d->reduceButton());
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* sheet = qobject_cast<ReliefSheet*>(top);

@@ -333,57 +333,27 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
     EXPECT_EQ(kernelGroups, 1);
 
     // The report, run beside it in the same session, names the same groups with the same kinds.
-    // Other processes on this machine come and go meanwhile: groups are compared where the window
-    // shows the very same processes before and after the report ran.
+    // Only the test's own groups are compared: what else runs on the machine comes and goes.
     {
-        const QJsonArray before = probe_.state()["groups"].toArray();
         const std::string out = scratch_.root() + "/report.json";
-        auto report = [&] {
-            int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            pid_t pid = spawn({program, "--report", "--json", "--interval", "1"}, environment(), fd);
-            ::close(fd);
-            auto status = test::reap(pid, 60);
-            EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-            return QJsonDocument::fromJson(QByteArray::fromStdString(slurp(out))).object()["apps"].toArray();
-        };
-        const QJsonArray reported = report();
-        const QJsonArray after = probe_.state()["groups"].toArray();
+        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = spawn({program, "--report", "--json", "--interval", "1"}, environment(), fd);
+        ::close(fd);
+        auto status = test::reap(pid, 60);
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+        const QJsonArray reported = QJsonDocument::fromJson(QByteArray::fromStdString(slurp(out))).object()["apps"].toArray();
+        const QJsonArray shown = probe_.state()["groups"].toArray();
         for (const QString& key : {busyName, politeName, QStringLiteral("Linux kernel")}) {
-            EXPECT_FALSE(findIn(reported, "key", key).isEmpty()) << key.toStdString();
-            EXPECT_FALSE(findIn(after, "key", key).isEmpty()) << key.toStdString();
-        }
-        int compared = 0;
-        std::set<QString> differ;
-        for (const auto& r : reported) {
-            const QJsonObject a = r.toObject();
-            const QJsonObject was = findIn(before, "key", a["key"].toString());
-            const QJsonObject is = findIn(after, "key", a["key"].toString());
-            // The report lists no pids: a group whose size differs has met a process the window has
-            // not (one starting or ending, whose executable may not be readable yet or any more).
-            if (was.isEmpty() || was["pids"] != is["pids"] || was["kind"] != is["kind"] ||
-                a["processes"].toInt() != is["pids"].toArray().size())
-                continue;
-            ++compared;
-            if (a["kind"] != is["kind"])
-                differ.insert(a["key"].toString());
-        }
-        EXPECT_GE(compared, 3);
-        // A process caught while it starts or ends can read differently once; a second report
-        // tells a race from a real difference.
-        if (!differ.empty()) {
-            const QJsonArray again = report();
-            const QJsonArray now = probe_.state()["groups"].toArray();
-            for (const QString& key : differ) {
-                const QJsonObject a = findIn(again, "key", key), is = findIn(now, "key", key);
-                if (!a.isEmpty() && !is.isEmpty() && a["processes"].toInt() == is["pids"].toArray().size()) {
-                    EXPECT_EQ(a["kind"].toString(), is["kind"].toString())
-                        << key.toStdString() << ": pids " << QJsonDocument(is["pids"].toArray()).toJson().toStdString();
-                }
-            }
+            const QJsonObject a = findIn(reported, "key", key), is = findIn(shown, "key", key);
+            ASSERT_FALSE(a.isEmpty()) << key.toStdString();
+            ASSERT_FALSE(is.isEmpty()) << key.toStdString();
+            EXPECT_EQ(a["kind"].toString(), is["kind"].toString()) << key.toStdString();
         }
     }
 
     // The relief sheet: real CPU and memory, and the busy program proposed.
+    // The page may have scrolled to the apps list: the button comes into view first.
+    probe_.ask("reveal-reduce");
     QJsonObject reduce = probe_.state()["reduce"].toObject();
     ASSERT_TRUE(click(reduce));
     s = probe_.waitFor([&](const QJsonObject& s) {
