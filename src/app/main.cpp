@@ -1,5 +1,6 @@
 #include "app/bench_command.h"
 #include "app/command_line.h"
+#include "app/command_output.h"
 #include "app/composition_root.h"
 #include "app/numeric_format.h"
 #include "app/report.h"
@@ -17,6 +18,9 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <ostream>
+
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -30,13 +34,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvolo: %s\nTry 'tarvolo --help' for more information.\n", qPrintable(cl.error));
         return 2;
     }
+    // What the printed commands write goes through here, so that output lost to a full disk or
+    // a closed file is said and fails the command.
+    tarvolo::CommandOutput outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
     if (cl.showHelp) {
-        std::fputs(qPrintable(cl.helpText), stdout);
-        return 0;
+        out << cl.helpText.toStdString();
+        return tarvolo::finishCommand(0, outBuffer, "help", std::cerr);
     }
     if (cl.showVersion) {
-        std::printf("tarvolo %s\n", TARVOLO_VERSION);
-        return 0;
+        out << "tarvolo " << TARVOLO_VERSION << "\n";
+        return tarvolo::finishCommand(0, outBuffer, "version", std::cerr);
     }
     tarvolo::PlatformProfile::select(cl.profile);
 
@@ -73,8 +81,10 @@ int main(int argc, char** argv)
     if (cl.needsDisplay())
         tarvolo::traceStartup("one instance");
     if (tarvolo::wantsBenchCommand(cl))
-        return tarvolo::runBenchCommand(wiring, cl, std::cout, std::cerr);
+        return tarvolo::finishCommand(tarvolo::runBenchCommand(wiring, cl, out, std::cerr), outBuffer,
+                                      cl.benchmark ? "scores" : "stress load's progress", std::cerr);
     if (cl.report)
-        return tarvolo::runReport(wiring, {cl.interval, cl.json, cl.relief}, std::cout, std::cerr);
+        return tarvolo::finishCommand(tarvolo::runReport(wiring, {cl.interval, cl.json, cl.relief}, out, std::cerr),
+                                      outBuffer, "report", std::cerr);
     return tarvolo::runWindow(wiring, cl);
 }

@@ -44,3 +44,20 @@ TEST(BenchmarkJson, PrintsTheStoredRecordWithoutADisplay)
     EXPECT_GT(scores->multi, 0);
     fs::remove_all(config);
 }
+
+// The record is stored, but a result that could not be printed fails the command.
+TEST(BenchmarkJson, OutputThatCannotBeWrittenFails)
+{
+    if (!fs::exists(tarvolo::test::programPath()))
+        GTEST_SKIP() << "built without the program";
+    char tmpl[] = "/tmp/tarvolo-bench-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const fs::path config = tmpl;
+    auto r = tarvolo::test::runProgram({tarvolo::test::programPath(), "--benchmark", "--json"},
+                                       {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
+                                        "XDG_CONFIG_HOME=" + config.string()},
+                                       120, "/dev/full");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "tarvolo: cannot write the scores: No space left on device\n");
+    fs::remove_all(config);
+}

@@ -83,3 +83,26 @@ TEST_F(WithoutDisplay, PrintedCommandsAnswer)
     EXPECT_EQ(err.error, QJsonParseError::NoError) << json.out;
     EXPECT_TRUE(doc.isObject());
 }
+
+// A full disk (or any failed write) is said on standard error and fails the command, instead of
+// a success with the answer lost.
+TEST_F(WithoutDisplay, OutputThatCannotBeWrittenFails)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string noun;
+    } cases[] = {
+        {{"--help"}, "help"},
+        {{"--version"}, "version"},
+        {{"--report", "--root", fixture, "--interval", "0.1"}, "report"},
+        {{"--json", "--relief", "--root", fixture, "--interval", "0.1"}, "report"},
+        {{"--stress", "light", "--seconds", "0.1"}, "stress load's progress"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = c.args;
+        argv.insert(argv.begin(), tarvolo::test::programPath());
+        Ran r = runProgram(argv, noDisplay, 60, "/dev/full");
+        EXPECT_EQ(r.status, 1) << c.args[0] << "\n" << r.err;
+        EXPECT_EQ(r.err, "tarvolo: cannot write the " + c.noun + ": No space left on device\n") << c.args[0];
+    }
+}

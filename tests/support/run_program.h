@@ -23,8 +23,9 @@ struct Ran {
 };
 
 // `set` holds NAME=VALUE pairs that replace or add to our environment; a bare NAME= removes it.
+// With `stdoutFile`, standard output goes to that file (say /dev/full) instead of `out`.
 inline Ran runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& set = {},
-                      double seconds = 60)
+                      double seconds = 60, const std::string& stdoutFile = {})
 {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -53,7 +54,10 @@ inline Ran runProgram(const std::vector<std::string>& argv, const std::vector<st
         return r;
     pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
+        if (stdoutFile.empty())
+            ::dup2(out[1], STDOUT_FILENO);
+        else
+            ::dup2(::open(stdoutFile.c_str(), O_WRONLY | O_TRUNC), STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
         int devNull = ::open("/dev/null", O_RDONLY);
         ::dup2(devNull, STDIN_FILENO);
