@@ -3,6 +3,7 @@
 #include "app/command_output.h"
 #include "app/composition_root.h"
 #include "app/numeric_format.h"
+#include "app/quit_signals.h"
 #include "app/report.h"
 #include "app/single_instance.h"
 #include "app/startup_trace.h"
@@ -54,9 +55,11 @@ int main(int argc, char** argv)
     // Everything below reads and acts through this one wiring.
     tarvolo::CompositionRoot wiring(cl);
     if (cl.needsDisplay()) {
+        tarvolo::catchQuitSignals();
         wiring.readAhead(); // while Qt starts
         tarvolo::traceStartup("main");
         app = std::make_unique<QApplication>(argc, argv);
+        tarvolo::quitOnSignals(app.get());
         tarvolo::traceStartup("qt");
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
@@ -76,7 +79,7 @@ int main(int argc, char** argv)
     // --root is another machine and gets a window of its own.
     tarvolo::SingleInstance instance(QStringLiteral(TARVOLO_APP_ID));
     if (cl.needsDisplay() && QDir::cleanPath(cl.root) == QStringLiteral("/") &&
-        instance.claim() == tarvolo::SingleInstance::Outcome::forwarded)
+        instance.claim(tarvolo::launchActions(cl)) == tarvolo::SingleInstance::Outcome::forwarded)
         return 0;
     if (cl.needsDisplay())
         tarvolo::traceStartup("one instance");
@@ -86,5 +89,5 @@ int main(int argc, char** argv)
     if (cl.report)
         return tarvolo::finishCommand(tarvolo::runReport(wiring, {cl.interval, cl.json, cl.relief}, out, std::cerr),
                                       outBuffer, "report", std::cerr);
-    return tarvolo::runWindow(wiring, cl);
+    return tarvolo::runWindow(wiring, cl, &instance);
 }

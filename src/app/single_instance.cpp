@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QMainWindow>
 
 namespace tarvolo {
@@ -29,7 +30,7 @@ SingleInstance::SingleInstance(QString appId, QObject* parent)
 {
 }
 
-SingleInstance::Outcome SingleInstance::claim()
+SingleInstance::Outcome SingleInstance::claim(const std::vector<LaunchAction>& actions)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
@@ -44,11 +45,18 @@ SingleInstance::Outcome SingleInstance::claim()
     if (!owned.isValid())
         return Outcome::noBus;
 
-    QDBusMessage call = QDBusMessage::createMethodCall(id_, path_, QStringLiteral("org.freedesktop.Application"),
-                                                       QStringLiteral("Activate"));
+    const QString interface = QStringLiteral("org.freedesktop.Application");
+    QDBusMessage call = QDBusMessage::createMethodCall(id_, path_, interface, QStringLiteral("Activate"));
     call << platformData();
     QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
-    return reply.type() == QDBusMessage::ReplyMessage ? Outcome::forwarded : Outcome::noBus;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return Outcome::noBus;
+    for (const LaunchAction& a : actions) {
+        QDBusMessage act = QDBusMessage::createMethodCall(id_, path_, interface, QStringLiteral("ActivateAction"));
+        act << a.name << QVariant::fromValue(a.parameter) << platformData();
+        bus.call(act, QDBus::Block, 3000);
+    }
+    return Outcome::forwarded;
 }
 
 void SingleInstance::Activate(const QVariantMap& data)
@@ -69,6 +77,14 @@ void SingleInstance::Activate(const QVariantMap& data)
 
 void SingleInstance::Open(const QStringList&, const QVariantMap& data) { Activate(data); }
 
-void SingleInstance::ActivateAction(const QString&, const QVariantList&, const QVariantMap& data) { Activate(data); }
+void SingleInstance::ActivateAction(const QString& name, const QVariantList& parameter, const QVariantMap& data)
+{
+    Activate(data);
+    // Values inside an "av" arrive wrapped.
+    QVariantList values;
+    for (const QVariant& v : parameter)
+        values.append(v.canConvert<QDBusVariant>() ? qvariant_cast<QDBusVariant>(v).variant() : v);
+    Q_EMIT actionRequested(name, values);
+}
 
 } // namespace tarvolo

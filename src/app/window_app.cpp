@@ -34,7 +34,31 @@ LaunchSettings launchSettings(const SettingsStore& store, const CommandLine& cl)
     return s;
 }
 
-int runWindow(CompositionRoot& wiring, const CommandLine& cl)
+std::vector<LaunchAction> launchActions(const CommandLine& cl)
+{
+    std::vector<LaunchAction> actions;
+    if (cl.startAt)
+        actions.push_back({QStringLiteral("start-at"), {*cl.startAt}});
+    if (cl.runBenchmark)
+        actions.push_back({QStringLiteral("run-benchmark"), {}});
+    if (cl.showRelief)
+        actions.push_back({QStringLiteral("show-relief"), {}});
+    return actions;
+}
+
+void applyLaunchAction(MainWindow& window, const QString& name, const QVariantList& parameter)
+{
+    const LaunchTask::Hooks& hooks = window.launchHooks();
+    if (name == QLatin1String("start-at") && parameter.size() == 1 && hooks.scrollTo) {
+        hooks.scrollTo(parameter.first().toString().toStdString()); // a block it does not know is ignored
+    } else if (name == QLatin1String("run-benchmark") && hooks.runBenchmark) {
+        hooks.runBenchmark();
+    } else if (name == QLatin1String("show-relief") && hooks.openRelief) {
+        hooks.openRelief();
+    }
+}
+
+int runWindow(CompositionRoot& wiring, const CommandLine& cl, SingleInstance* instance)
 {
     traceStartup("application");
     Icons::prepare(); // the symbol font loads on a thread of its own while the window is built
@@ -79,6 +103,11 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl)
     screenshotWhenAsked(window);
     probeWhenAsked(window);
     minimiseWhenAsked(window);
+    if (instance)
+        QObject::connect(instance, &SingleInstance::actionRequested, &window,
+                         [&window](const QString& name, const QVariantList& parameter) {
+                             applyLaunchAction(window, name, parameter);
+                         });
     traceStartup("before show");
     window.show();
     traceStartup("shown");
