@@ -26,6 +26,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarvolo {
@@ -221,19 +222,28 @@ private:
     int snapshots_ = 0;
 };
 
+// The probe's descriptor, taken before main runs, while every open descriptor is one the
+// program was started with: one it opens itself later (its X connection, say) is never taken
+// for the probe, whose reads would steal its replies and hang it. Only a socket will do.
+const int inheritedProbe = [] {
+    const char* v = std::getenv("TARVOLO_TEST_PROBE");
+    if (!v || !*v)
+        return -1;
+    char* end = nullptr;
+    const long fd = std::strtol(v, &end, 10);
+    struct stat st {};
+    if (*end || fd < 3 || fd > 1023 || ::fstat(static_cast<int>(fd), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return -1;
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+}();
+
 } // namespace
 
 void probeWhenAsked(MainWindow& window)
 {
-    const char* v = std::getenv("TARVOLO_TEST_PROBE");
-    if (!v || !*v)
-        return;
-    char* end = nullptr;
-    const long fd = std::strtol(v, &end, 10);
-    if (*end || fd < 3 || fd > 1023 || ::fcntl(static_cast<int>(fd), F_GETFD) < 0)
-        return;
-    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
-    new WindowProbe(window, static_cast<int>(fd));
+    if (inheritedProbe >= 0)
+        new WindowProbe(window, inheritedProbe);
 }
 
 } // namespace tarvolo

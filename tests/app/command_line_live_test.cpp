@@ -16,13 +16,13 @@ namespace fs = std::filesystem;
 
 TEST(BenchmarkJson, PrintsTheStoredRecordWithoutADisplay)
 {
-    if (!fs::exists(tarvolo::test::programPath()))
+    if (!fs::exists(tarvolo::test::installedProgramPath()))
         GTEST_SKIP() << "built without the program";
     char tmpl[] = "/tmp/tarvolo-bench-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const fs::path config = tmpl;
 
-    auto r = tarvolo::test::runProgram({tarvolo::test::programPath(), "--benchmark", "--json"},
+    auto r = tarvolo::test::runProgram({tarvolo::test::installedProgramPath(), "--benchmark", "--json"},
                                        {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
                                         "XDG_CONFIG_HOME=" + config.string()},
                                        120);
@@ -48,12 +48,12 @@ TEST(BenchmarkJson, PrintsTheStoredRecordWithoutADisplay)
 // The record is stored, but a result that could not be printed fails the command.
 TEST(BenchmarkJson, OutputThatCannotBeWrittenFails)
 {
-    if (!fs::exists(tarvolo::test::programPath()))
+    if (!fs::exists(tarvolo::test::installedProgramPath()))
         GTEST_SKIP() << "built without the program";
     char tmpl[] = "/tmp/tarvolo-bench-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const fs::path config = tmpl;
-    auto r = tarvolo::test::runProgram({tarvolo::test::programPath(), "--benchmark", "--json"},
+    auto r = tarvolo::test::runProgram({tarvolo::test::installedProgramPath(), "--benchmark", "--json"},
                                        {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
                                         "XDG_CONFIG_HOME=" + config.string()},
                                        120, "/dev/full");

@@ -19,7 +19,7 @@ const std::vector<std::string> noDisplay = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_
 
 Ran program(std::vector<std::string> args)
 {
-    args.insert(args.begin(), tarvolo::test::programPath());
+    args.insert(args.begin(), tarvolo::test::installedProgramPath());
     return runProgram(args, noDisplay);
 }
 
@@ -27,7 +27,7 @@ class WithoutDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(tarvolo::test::programPath()))
+        if (!std::filesystem::exists(tarvolo::test::installedProgramPath()))
             GTEST_SKIP() << "built without the program";
     }
 };
@@ -100,7 +100,7 @@ TEST_F(WithoutDisplay, OutputThatCannotBeWrittenFails)
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = c.args;
-        argv.insert(argv.begin(), tarvolo::test::programPath());
+        argv.insert(argv.begin(), tarvolo::test::installedProgramPath());
         Ran r = runProgram(argv, noDisplay, 60, "/dev/full");
         EXPECT_EQ(r.status, 1) << c.args[0] << "\n" << r.err;
         EXPECT_EQ(r.err, "tarvolo: cannot write the " + c.noun + ": No space left on device\n") << c.args[0];

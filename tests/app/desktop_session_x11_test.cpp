@@ -55,7 +55,7 @@ const int childHook = [] {
 using test::findIn;
 using test::spawn;
 
-const std::string program = TARVOLO_BINARY_DIR "/src/app/tarvolo";
+const std::string program = TARVOLO_BINARY_DIR "/src/app/hooked/tarvolo"; // the program with its probe
 
 std::string slurp(const std::string& path)
 {

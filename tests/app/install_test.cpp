@@ -21,7 +21,7 @@ const std::string appId = TARVOLO_APP_ID;
 
 std::string slurp(const fs::path& p)
 {
-    std::ifstream in(p);
+    std::ifstream in(p, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -76,6 +76,17 @@ TEST_F(Installed, TreeHoldsExactlyTheProgramsFiles)
     EXPECT_TRUE((fs::status(file("bin/tarvolo")).permissions() & fs::perms::others_exec) != fs::perms::none);
     // The relief sheet leaves out the application installed under this id: our own window.
     EXPECT_EQ(appId, std::string(tarvolo::Relief::ownId));
+}
+
+// No test hook ships: the installed program does not even know the variables that switch the
+// probe, the screenshot and the traces on, so none of them can act on a descriptor it is given.
+TEST_F(Installed, ProgramCarriesNoTestHook)
+{
+    const std::string program = slurp(file("bin/tarvolo"));
+    ASSERT_FALSE(program.empty());
+    for (const char* hook : {"TARVOLO_TEST_PROBE", "TARVOLO_SCREENSHOT", "TARVOLO_TRACE_STARTUP", "TARVOLO_TRACE_PAUSE",
+                             "TARVOLO_MINIMISE_AFTER"})
+        EXPECT_EQ(program.find(hook), std::string::npos) << hook;
 }
 
 TEST_F(Installed, DesktopToolsAcceptTheEntryAndTheMetainfo)

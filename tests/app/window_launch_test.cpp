@@ -4,9 +4,11 @@
 #include "support/private_bus.h"
 #include "support/program_probe.h"
 #include "support/run_program.h"
+#include "support/x11_session.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +56,20 @@ protected:
     pid_t program_ = 0;
 };
 
+// The descriptors of `pid` that are sockets, lowest first.
+std::vector<int> sockets(pid_t pid)
+{
+    std::vector<int> found;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code linkError;
+        if (fs::read_symlink(e.path(), linkError).string().rfind("socket:", 0) == 0)
+            found.push_back(std::stoi(e.path().filename().string()));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 std::string slurp(const std::string& path)
 {
     std::ifstream in(path);
@@ -92,5 +108,48 @@ TEST_F(WindowLaunch, ASignalToQuitStoresTheWindowSizeAsACloseDoes)
         ASSERT_TRUE(status) << "the window did not end";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
         EXPECT_NE(slurp(ini()).find("windowSize="), std::string::npos) << slurp(ini());
+    }
+}
+
+// A probe variable naming a descriptor the program opened itself (its X connection) must not make
+// the window read from it: it hung for good in an X11 sync. The installed program has no probe at
+// all; the test build takes only a socket it was started with. Either way the window comes up and
+// still ends cleanly on SIGTERM.
+TEST_F(WindowLaunch, AProbeThatIsNotOneLeavesTheWindowAlone)
+{
+    if (!test::X11Session::available() || !test::onPath("xdotool"))
+        GTEST_SKIP() << "needs Xvfb, openbox and xdotool (scripts/setup --tests)";
+    test::X11Session x11;
+    ASSERT_NO_FATAL_FAILURE(x11.start("1280x1024x24"));
+    std::vector<std::string> env = environment("unix:path=/nonexistent/bus");
+    env[0] = "QT_QPA_PLATFORM=xcb";
+    env.push_back("DISPLAY=" + x11.display());
+    auto windowShown = [&] {
+        return test::runProgram({"xdotool", "search", "--name", "^Tarvolo$"}, {"DISPLAY=" + x11.display()}, 10).status == 0;
+    };
+    auto endCleanly = [&] {
+        EXPECT_EQ(::kill(program_, SIGTERM), 0);
+        auto status = test::reap(program_, 60);
+        EXPECT_TRUE(status) << "the window did not end";
+        if (status) {
+            EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+        }
+        test::endChild(program_);
+    };
+
+    // Where its X connection is: the window's first socket.
+    program_ = test::spawn({test::installedProgramPath()}, env);
+    ASSERT_TRUE(test::waitFor(windowShown, 60)) << "the window never came up";
+    const std::vector<int> own = sockets(program_);
+    endCleanly();
+    ASSERT_FALSE(own.empty());
+
+    for (const std::string& program : {test::installedProgramPath(), test::programPath()}) {
+        SCOPED_TRACE(program);
+        std::vector<std::string> withProbe = env;
+        withProbe.push_back("TARVOLO_TEST_PROBE=" + std::to_string(own.front()));
+        program_ = test::spawn({program}, withProbe);
+        EXPECT_TRUE(test::waitFor(windowShown, 60)) << "the window never came up";
+        endCleanly();
     }
 }

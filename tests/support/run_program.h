@@ -104,7 +104,10 @@ inline Ran runProgram(const std::vector<std::string>& argv, const std::vector<st
     return r;
 }
 
-// The program under test, as built beside the tests (absent in builds without the app).
-inline std::string programPath() { return std::string(TARVOLO_BINARY_DIR) + "/src/app/tarvolo"; }
+// The program under test as built beside the tests (absent in builds without the app): the
+// installed program plus its test hooks (the probe, the screenshot, the traces).
+inline std::string programPath() { return std::string(TARVOLO_BINARY_DIR) + "/src/app/hooked/tarvolo"; }
+// The program as it is installed, without any test hook.
+inline std::string installedProgramPath() { return std::string(TARVOLO_BINARY_DIR) + "/src/app/tarvolo"; }
 
 } // namespace tarvolo::test
