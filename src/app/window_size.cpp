@@ -127,7 +127,9 @@ private:
             settings_.set("windowSize", text(size));
     }
 
-    static constexpr qint64 watchMs = 3000;
+    // Long enough for a window manager on a loaded machine (openbox framed it after more than
+    // 3 s there); the fit acts only once, when the frame is first known.
+    static constexpr qint64 watchMs = 20000;
     QWidget& window_;
     SettingsStore& settings_;
     QElapsedTimer shown_;
