@@ -85,7 +85,14 @@ std::vector<ReliefItem> Relief::candidates(const std::vector<AppGroup>& groups, 
             item.selected = !app.active && !unsure;
             item.reason = "Open but idle. Closing it frees memory, which cuts swapping.";
         }
-        item.frontUnknown = unsure && item.kind != ReliefItem::Kind::protectedApp;
+        // Without a window there is nothing to ask: closing stops it, unsaved work and all. The
+        // person may tick it, knowing that; it is never ticked for them.
+        if (app.windowless && item.kind != ReliefItem::Kind::protectedApp) {
+            item.selected = false;
+            item.reason = std::string(windowlessReason);
+        }
+        item.windowless = app.windowless;
+        item.frontUnknown = unsure && !app.windowless && item.kind != ReliefItem::Kind::protectedApp;
         item.app = app;
         if (g)
             item.group = *g;

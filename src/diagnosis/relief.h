@@ -14,6 +14,10 @@ namespace tarvolo {
 // the file manager) come from the platform profile.
 namespace Relief {
 
+// The reason shown for an application without a window of its own, never ticked.
+inline constexpr std::string_view windowlessReason =
+    "No window to ask: closing stops it without a chance to save, so it's not selected.";
+
 // The desktop file id the program is installed under; stands in for its own bundle id.
 inline constexpr std::string_view ownId = "org.tarvolo.Tarvolo";
 

@@ -22,6 +22,9 @@ struct ReliefItem {
     // Left unticked because the desktop does not say which application is in use, and this one
     // has windows the person may be working in.
     bool frontUnknown = false;
+    // No window of its own (run in a terminal, or none on screen): closing stops it, with no
+    // chance to save.
+    bool windowless = false;
     std::optional<RunningApp> app;  // what to quit; absent for services
     std::optional<AppGroup> group;  // the matching group; for a service, the service's group
 };

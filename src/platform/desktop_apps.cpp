@@ -37,6 +37,7 @@ std::optional<DesktopApp> DesktopApp::fromEntry(const DesktopEntry& e, std::stri
     a.tryExec = e.value("TryExec").value_or("");
     a.wmClass = e.value("StartupWMClass").value_or("");
     a.noDisplay = e.flag("NoDisplay");
+    a.terminal = e.flag("Terminal");
     return a;
 }
 

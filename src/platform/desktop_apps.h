@@ -26,6 +26,7 @@ struct DesktopApp {
     std::string tryExec;
     std::string wmClass; // StartupWMClass
     bool noDisplay = false;
+    bool terminal = false; // Terminal=true: it runs inside a terminal's window, with none of its own
     bool autostartOnly = false; // found only in an autostart folder
 
     ActivationPolicy policy() const

@@ -18,6 +18,9 @@ public:
     // Asks every top-level window of these processes to close, as the window's close button
     // would; returns how many were asked.
     virtual int closeWindowsOf(const std::set<std::int32_t>& pids) = 0;
+    // The processes that own a top-level window, where every window is in view; nothing where
+    // the display server cannot tell.
+    virtual std::optional<std::set<std::int32_t>> windowOwners() { return std::nullopt; }
 };
 
 class NoDesktopWindows : public DesktopWindows {

@@ -18,6 +18,9 @@ struct RunningApp {
     // The desktop says which application is focused. A Wayland session does not, so `active` is
     // false for every application there, and nothing is known to be in the background either.
     bool activeKnown = true;
+    // Known to have no window of its own: it runs in a terminal, or the display server sees every
+    // window and none is its. Closing one cannot ask it to save; it is stopped.
+    bool windowless = false;
     std::string icon;     // the entry's Icon value
     std::vector<ProcRef> procs; // the user's own processes of the application, oldest first
 };

@@ -183,6 +183,40 @@ TEST(Relief, WithoutAKnownFrontmostNothingWithWindowsIsTicked)
     EXPECT_EQ(unsure, (std::vector<std::string>{"firefox", "org.gimp.GIMP", "org.gnome.Evolution"}));
 }
 
+// htop and btop in a terminal, an agent without a window: closing one would stop it, with no window
+// to ask about unsaved work, so none is ticked and none is called "open but idle" or "busy in the
+// background" as if it would close politely. Where the front is unknown they are not the reason
+// for the note either.
+TEST(Relief, ProgramsWithoutAWindowAreNeverTicked)
+{
+    const std::string kStopped = "No window to ask: closing stops it without a chance to save, so it's not selected.";
+    for (bool frontKnown : {true, false}) {
+        std::vector<RunningApp> apps = {app("htop", "Htop"), app("btop", "btop++"), app("firefox", "Firefox"),
+                                        app("org.example.Agent", "Agent", false, ActivationPolicy::accessory),
+                                        app("org.gnome.Terminal", "Terminal"), app("org.gnome.Calculator", "Calculator")};
+        std::vector<AppGroup> groups;
+        for (RunningApp& a : apps) {
+            a.windowless = a.bundleId != "org.gnome.Calculator";
+            a.activeKnown = frontKnown;
+            groups.push_back(appGroup(a, a.bundleId == "btop" ? 30 : a.bundleId == "org.example.Agent" ? 12 : 2));
+        }
+        std::vector<Row> want = {
+            {"firefox", "Firefox", K::browser, 2, false, kStopped},
+            {"btop", "btop++", K::busyApp, 30, false, kStopped},
+            {"org.example.Agent", "Agent", K::busyApp, 12, false, kStopped},
+            {"htop", "Htop", K::idleApp, 2, false, kStopped},
+            {"org.gnome.Calculator", "Calculator", K::idleApp, 2, frontKnown, kIdle},
+            {"org.gnome.Terminal", "Terminal", K::protectedApp, 2, false, kProtected},
+        };
+        auto items = Relief::candidates(groups, apps);
+        EXPECT_EQ(rows(items), want) << "front known: " << frontKnown;
+        for (const auto& i : items) {
+            EXPECT_EQ(i.windowless, i.id != "org.gnome.Calculator") << i.id;
+            EXPECT_EQ(i.frontUnknown, !frontKnown && i.id == "org.gnome.Calculator") << i.id;
+        }
+    }
+}
+
 TEST(Relief, ServicesFromTwentyPercentAndOnlyWhenRestartable)
 {
     std::vector<AppGroup> groups = {group("trustd", 19.9, "/usr/libexec/trustd"), group("fseventsd", 400, "/usr/sbin/x")};

@@ -36,12 +36,16 @@ public:
         closeAsked.push_back(pids);
         int n = 0;
         for (auto p : pids)
-            n += windowOwners.count(p);
+            n += windowOwners_.count(p);
         return n;
+    }
+    std::optional<std::set<std::int32_t>> windowOwners() override
+    {
+        return every ? std::optional(windowOwners_) : std::nullopt;
     }
     std::optional<std::int32_t> active;
     bool every = true;
-    std::set<std::int32_t> windowOwners;
+    std::set<std::int32_t> windowOwners_;
     std::vector<std::set<std::int32_t>> closeAsked;
 };
 
@@ -292,10 +296,34 @@ TEST(RunningAppsSession, TheFocusedApplicationIsKnownOnlyWhereTheDisplayServerSe
     }
 }
 
+// An application has no window of its own when its entry runs it in a terminal, or when the
+// display server sees every window and none is one of its processes'. Where it cannot see every
+// window (Wayland), only the entry tells.
+TEST(RunningAppsSession, ApplicationsWithoutAWindowOfTheirOwn)
+{
+    test::FixtureTree tree("desktop_session");
+    tree.write("home/.local/share/applications/org.xfce.mousepad.desktop",
+               "[Desktop Entry]\nName=Mousepad (mine)\nExec=mousepad %U\nType=Application\nTerminal=true\n");
+    for (bool every : {true, false}) {
+        Session s(tree.root());
+        s.windows->every = every;
+        s.windows->windowOwners_ = {2002, 2100, 2300, 2500};
+        std::set<std::string> windowless;
+        for (const auto& a : s.apps->list())
+            if (a.windowless)
+                windowless.insert(a.bundleId);
+        const std::set<std::string> want =
+            every ? std::set<std::string>{"nm-applet", "org.gnome.Evolution-alarm-notify", "spotify_spotify",
+                                          "org.gnome.TextEditor", "org.xfce.mousepad"}
+                  : std::set<std::string>{"org.xfce.mousepad"};
+        EXPECT_EQ(windowless, want) << "every window seen: " << every;
+    }
+}
+
 TEST(RunningAppsSession, PoliteCloseAsksTheApplicationThenItsWindowsThenSigterm)
 {
     Session s;
-    s.windows->windowOwners = {2001};
+    s.windows->windowOwners_ = {2001};
 
     s.bus->answer = true; // the text editor runs its own quit action
     s.apps->terminate(s.find("org.gnome.TextEditor"));

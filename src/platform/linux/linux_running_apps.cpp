@@ -77,6 +77,7 @@ std::vector<RunningApp> LinuxRunningApps::list()
             f.app.localizedName = m->app->name;
             f.app.bundlePath = m->app->path;
             f.app.policy = m->app->policy();
+            f.app.windowless = m->app->terminal;
             f.app.icon = m->app->icon;
         }
         std::string name = facts.exe.substr(facts.exe.rfind('/') + 1);
@@ -95,8 +96,13 @@ std::vector<RunningApp> LinuxRunningApps::list()
     // A focused window that X11 names is known even in a Wayland session; no focused window there
     // may mean a native Wayland one.
     const bool known = active.has_value() || o_.windows->seesEveryWindow();
+    const auto owners = o_.windows->windowOwners();
     std::vector<RunningApp> out;
     for (auto& f : found) {
+        if (owners)
+            f.app.windowless = f.app.windowless || std::none_of(f.app.procs.begin(), f.app.procs.end(), [&](const ProcRef& p) {
+                                   return owners->count(p.pid) > 0;
+                               });
         if (active)
             f.app.active = std::any_of(f.app.procs.begin(), f.app.procs.end(),
                                        [&](const ProcRef& p) { return p.pid == *active; });

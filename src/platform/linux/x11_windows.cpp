@@ -236,6 +236,17 @@ int X11Windows::closeWindowsOf(const std::set<std::int32_t>& pids)
     return asked;
 }
 
+std::optional<std::set<std::int32_t>> X11Windows::windowOwners()
+{
+    if (!c_->ok() || !wholeSession_)
+        return std::nullopt;
+    std::set<std::int32_t> owners;
+    for (xcb_window_t w : c_->topLevels())
+        if (auto pid = c_->pidOf(w))
+            owners.insert(*pid);
+    return owners;
+}
+
 } // namespace tarvolo
 
 #else // built without libxcb: no display server to ask
@@ -252,6 +263,7 @@ std::shared_ptr<DesktopWindows> X11Windows::connect(const std::string&)
 }
 std::optional<std::int32_t> X11Windows::activePid() { return std::nullopt; }
 int X11Windows::closeWindowsOf(const std::set<std::int32_t>&) { return 0; }
+std::optional<std::set<std::int32_t>> X11Windows::windowOwners() { return std::nullopt; }
 } // namespace tarvolo
 
 #endif

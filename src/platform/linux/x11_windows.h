@@ -23,6 +23,7 @@ public:
     std::optional<std::int32_t> activePid() override;
     bool seesEveryWindow() const override { return wholeSession_; }
     int closeWindowsOf(const std::set<std::int32_t>& pids) override;
+    std::optional<std::set<std::int32_t>> windowOwners() override;
 
     struct Connection;
 
