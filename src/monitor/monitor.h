@@ -120,7 +120,8 @@ public:
     Health health() const;
     std::string insight() const;
 
-    // Fresh figures for the proposals, no old outcome, sheet shown.
+    // Fresh figures for the proposals, no old outcome, sheet shown. An outcome belongs to the
+    // sheet it was asked from: a sheet opened later, by hand or by the prompt, starts without one.
     void openRelief();
     // What the relief sheet proposes now: running applications and busy services, sorted.
     std::vector<ReliefItem> reliefCandidates() const;
@@ -171,7 +172,7 @@ private:
     void publishProcs(Engine::Snapshot snapshot);
     void refreshSoon();
     void restartDone(std::optional<std::string> error);
-    void reliefOutcome(const std::vector<ReliefItem>& chosen, double before);
+    void reliefOutcome(const std::vector<ReliefItem>& chosen, double before, std::uint64_t run);
 
     Deps d_;
     Engine engine_;
@@ -180,6 +181,9 @@ private:
     Stress stress_;
     Lifeline life_{this}; // the benchmark's way back; cut when the monitor goes
     Time stressEnds_ = 0;  // when the running stress load is due to end
+    // Counts the sheet's openings and closings: an outcome lands only if no other came after
+    // the closing it measures.
+    std::uint64_t reliefRun_ = 0;
     struct ProcJob;
     std::shared_ptr<ProcJob> procJob_; // lets the destructor wait for a snapshot in flight
 };

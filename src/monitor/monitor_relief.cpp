@@ -35,6 +35,8 @@ void Monitor::trackHeavy(double load, bool visible, double spanned)
         return;
     s_.lastAsk = t;
     refreshProcs();
+    ++reliefRun_;
+    s_.reliefResult.reset();
     s_.showRelief = true;
     emit reliefChanged();
     if (!visible)
@@ -44,6 +46,7 @@ void Monitor::trackHeavy(double load, bool visible, double spanned)
 void Monitor::openRelief()
 {
     refreshProcs();
+    ++reliefRun_;
     s_.reliefResult.reset();
     s_.showRelief = true;
     emit reliefChanged();
@@ -98,11 +101,16 @@ void Monitor::applyRelief(const std::vector<ReliefItem>& items)
     s_.reliefResult = text + "\u2026 measuring the result.";
     emit reliefChanged();
 
-    d_.work->after(kOutcomeAfter, this, [this, chosen = std::move(chosen), before] { reliefOutcome(chosen, before); });
+    const std::uint64_t run = ++reliefRun_;
+    d_.work->after(kOutcomeAfter, this,
+                   [this, chosen = std::move(chosen), before, run] { reliefOutcome(chosen, before, run); });
 }
 
-void Monitor::reliefOutcome(const std::vector<ReliefItem>& chosen, double before)
+void Monitor::reliefOutcome(const std::vector<ReliefItem>& chosen, double before, std::uint64_t run)
 {
+    // A later closing, or a sheet opened since, has the say now.
+    if (run != reliefRun_)
+        return;
     std::string names;
     for (const ReliefItem& i : chosen) {
         if (!i.app || i.app->localizedName.empty() || d_.apps->isTerminated(*i.app))
@@ -111,7 +119,11 @@ void Monitor::reliefOutcome(const std::vector<ReliefItem>& chosen, double before
             names += ", ";
         names += i.app->localizedName;
     }
-    std::string text = "Done. CPU went from " + pct(before) + " to " + pct(s_.now()) + ".";
+    // Only a load that fell is a success; one that stayed or rose is told as it is.
+    const double after = s_.now();
+    std::string text = after < before && pct(after) != pct(before)
+                           ? "Done. CPU went from " + pct(before) + " to " + pct(after) + "."
+                           : "CPU is still at " + pct(after) + ": other programs are keeping it busy.";
     if (!names.empty())
         text += " Still open, probably waiting for you to save: " + names + ".";
     s_.reliefResult = text;

@@ -169,7 +169,9 @@ TEST(ReliefWayland, NothingWithAWindowIsTickedAndTheTickedOnesQuitThroughTheirOw
         EXPECT_FALSE(a->out->waitFor("sigterm", 1)) << a->flavour << " received SIGTERM";
     }
     EXPECT_FALSE(test::reap(apps[2].pid, 0)) << "the unticked application was closed";
-    EXPECT_EQ(run.outcome.rfind("Done. CPU went from ", 0), 0u) << run.outcome;
+    // Whether the load fell depends on what else runs: either way it is told as it is.
+    EXPECT_TRUE(run.outcome.rfind("Done. CPU went from ", 0) == 0 || run.outcome.rfind("CPU is still at ", 0) == 0)
+        << run.outcome;
     EXPECT_EQ(run.outcome.find("Still open"), std::string::npos) << run.outcome;
     for (App& a : apps)
         test::endChild(a.pid);

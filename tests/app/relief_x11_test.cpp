@@ -118,7 +118,9 @@ TEST_F(ReliefX11, TheSheetClosesTheTickedWindowPolitelyAndReportsTenSecondsLater
     // The closed window went on the close request alone: it exits with status 0.
     EXPECT_TRUE(ended(close_, 5)) << "the ticked window is still open";
     EXPECT_FALSE(ended(keep_, 0)) << "the unticked window was closed";
-    EXPECT_EQ(run.outcome.rfind("Done. CPU went from ", 0), 0u) << run.outcome;
+    // Whether the load fell depends on what else runs: either way it is told as it is.
+    EXPECT_TRUE(run.outcome.rfind("Done. CPU went from ", 0) == 0 || run.outcome.rfind("CPU is still at ", 0) == 0)
+        << run.outcome;
     EXPECT_EQ(run.outcome.find("Still open"), std::string::npos) << run.outcome;
     EXPECT_GE(run.after, 9.9);
     EXPECT_LT(run.after, 20);

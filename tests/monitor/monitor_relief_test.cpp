@@ -308,13 +308,15 @@ TEST(Relief, ProgressCountsAndOutcomes)
         std::string progress;
         std::string outcome;
     };
+    // The load stays at 70%: no success is claimed.
+    const std::string still = "CPU is still at 70%: other programs are keeping it busy.";
     const Case cases[] = {
-        {{}, 0, "Closing 0 apps\u2026 measuring the result.", "Done. CPU went from 70% to 70%."},
-        {{{"Writer", true}}, 0, "Closing 1 app\u2026 measuring the result.", "Done. CPU went from 70% to 70%."},
+        {{}, 0, "Closing 0 apps\u2026 measuring the result.", still},
+        {{{"Writer", true}}, 0, "Closing 1 app\u2026 measuring the result.", still},
         {{{"Writer", false}}, 2, "Closing 1 app and restarting 2 services\u2026 measuring the result.",
-         "Done. CPU went from 70% to 70%. Still open, probably waiting for you to save: Writer."},
+         still + " Still open, probably waiting for you to save: Writer."},
         {{{"Writer", false}, {"", false}, {"Mail", false}}, 0, "Closing 3 apps\u2026 measuring the result.",
-         "Done. CPU went from 70% to 70%. Still open, probably waiting for you to save: Writer, Mail."},
+         still + " Still open, probably waiting for you to save: Writer, Mail."},
     };
     for (const Case& c : cases) {
         test::qtApp();
@@ -337,6 +339,77 @@ TEST(Relief, ProgressCountsAndOutcomes)
         EXPECT_EQ(r.s().reliefResult, c.outcome);
         EXPECT_EQ(r.actions->restarts.size(), c.services > 0 ? 1u : 0u);
     }
+}
+
+// Only a load that fell is told as a success; one that rose, or stayed within the same percent,
+// is told as it is.
+TEST(Relief, OnlyALoadThatFellIsASuccess)
+{
+    struct Case {
+        double before, after;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {0.67, 0.77, "CPU is still at 77%: other programs are keeping it busy."},
+        {0.67, 0.672, "CPU is still at 67%: other programs are keeping it busy."},
+        {0.672, 0.67, "CPU is still at 67%: other programs are keeping it busy."},
+        {0.67, 0.30, "Done. CPU went from 67% to 30%."},
+    };
+    for (const Case& c : cases) {
+        test::qtApp();
+        ReliefRig r;
+        r.load(c.before);
+        r.tick();
+        r.monitor->applyRelief({appItem(runningApp("org.example.Writer", "Writer"), true)});
+        r.apps->gone = {"org.example.Writer"};
+        r.load(c.after);
+        r.tick(5);
+        r.work->runDelayed(10);
+        EXPECT_EQ(r.s().reliefResult, c.outcome) << c.before << " to " << c.after;
+    }
+}
+
+// An outcome belongs to the closing it measures: a sheet opened later, by hand or by the heavy-load
+// prompt, shows none, neither one already held nor one that arrives after the opening.
+TEST(Relief, AnOutcomeNeverReachesASheetOpenedLater)
+{
+    test::qtApp();
+    ReliefRig r;
+    r.load(0.9);
+    r.tick();
+    r.monitor->openRelief();
+    r.monitor->applyRelief({appItem(runningApp("org.example.Writer", "Writer"), true)});
+    r.apps->gone = {"org.example.Writer"};
+    r.load(0.4);
+    r.tick();
+    r.work->runDelayed(10);
+    ASSERT_EQ(r.s().reliefResult, "Done. CPU went from 90% to 40%.");
+    r.monitor->setShowRelief(false);
+
+    // Ten minutes of heavy load later the prompt opens the sheet: the old outcome is gone.
+    r.load(0.9);
+    for (int i = 0; i < 60; ++i)
+        r.tick(10);
+    ASSERT_TRUE(r.s().showRelief);
+    EXPECT_FALSE(r.s().reliefResult.has_value());
+
+    // A closing whose sheet was dismissed before its outcome: a sheet opened meanwhile gets nothing.
+    r.monitor->applyRelief({appItem(runningApp("org.example.Mail", "Mail"), true)});
+    r.monitor->setShowRelief(false);
+    r.monitor->openRelief();
+    r.work->runDelayed(10);
+    EXPECT_FALSE(r.s().reliefResult.has_value());
+
+    // Two closings from one sheet: the second's progress is not overwritten by the first's outcome.
+    r.monitor->applyRelief({appItem(runningApp("org.example.A", "A"), true)});
+    r.clock->advance(5);
+    r.work->runDelayed(5);
+    r.monitor->applyRelief({appItem(runningApp("org.example.B", "B"), true)});
+    r.clock->advance(5);
+    r.work->runDelayed(5); // the first closing's outcome is due
+    EXPECT_EQ(r.s().reliefResult, "Closing 1 app\u2026 measuring the result.");
+    r.work->runDelayed(5);
+    EXPECT_NE(r.s().reliefResult->find("CPU"), std::string::npos);
 }
 
 TEST(Relief, OutcomeIsDroppedWithTheMonitor)

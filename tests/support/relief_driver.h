@@ -2,8 +2,8 @@
 // The program's window in a child of an end-to-end test: the test binary started again, which
 // composes the real window (runWindow) with --show-relief, then acts as the person would: once
 // the sheet lists the test's applications (TARVOLO_TEST_CLOSE_ID, a comma-separated list, and
-// TARVOLO_TEST_OTHER_ID) it ticks only the first ones, presses Return, and reports what the sheet
-// showed on its standard output until the outcome replaces the progress text.
+// TARVOLO_TEST_OTHER_ID) it ticks only the first ones, presses Return on the close button, and
+// reports what the sheet showed on its standard output until the outcome replaces the progress text.
 #include "app/command_line.h"
 #include "app/composition_root.h"
 #include "app/window_app.h"
@@ -76,7 +76,9 @@ inline int runReliefDriver()
                     QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(r->width() / 2, r->height() / 2));
             }
             std::printf("button %s\n", qPrintable(sheet->closeButton()->text()));
-            QTest::keyClick(sheet, Qt::Key_Return);
+            // Return presses the close button only once the keyboard is on it.
+            sheet->closeButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(sheet->closeButton(), Qt::Key_Return);
             pressed = true;
             pressedAt = clock.elapsed();
             progress = sheet->resultText().toStdString();

@@ -24,11 +24,20 @@ constexpr int kGear = 22;
 // The kind's badge: its text in the kind's colour on a capsule of that colour.
 class Badge : public ToneLabel {
 public:
-    Badge(const QString& text, NamedColor color, QWidget* parent) : ToneLabel(text, color, parent), color_(color)
+    explicit Badge(QWidget* parent) : ToneLabel(QString(), NamedColor::gray, parent)
     {
         setFont(Theme::font(Theme::Font::caption2));
         setContentsMargins(Theme::px(5), Theme::px(1), Theme::px(5), Theme::px(1));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void setColor(NamedColor color)
+    {
+        if (color == color_)
+            return;
+        color_ = color;
+        setTone(Tone(color));
+        update();
     }
 
 protected:
@@ -45,7 +54,7 @@ protected:
     }
 
 private:
-    NamedColor color_;
+    NamedColor color_ = NamedColor::gray;
 };
 
 } // namespace
@@ -57,12 +66,6 @@ ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent),
     row->setSpacing(Theme::px(10));
 
     check_ = new QCheckBox(this);
-    check_->setChecked(item.selected);
-    check_->setAccessibleName(qs(item.name));
-    // What the row shows beside the tick, for a screen reader that lands on it.
-    check_->setAccessibleDescription(QStringList{qs(ReliefText::badge(item.kind)), qs(item.reason),
-                                                 qs(ReliefText::cpuText(item.cpu)), qs(ReliefText::memText(item.memMB))}
-                                         .join(QStringLiteral(", ")));
     row->addWidget(check_, 0, Qt::AlignVCenter);
 
     auto* icon = new QLabel(this);
@@ -88,14 +91,14 @@ ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent),
     words->setSpacing(Theme::px(1));
     auto* title = new QHBoxLayout;
     title->setSpacing(Theme::px(6));
-    name_ = new ToneLabel(qs(item.name), Theme::Style::primary, this);
+    name_ = new ToneLabel(QString(), Theme::Style::primary, this);
     name_->setFont(Theme::font(Theme::Font::body, QFont::Medium));
     title->addWidget(name_);
-    badge_ = new Badge(qs(ReliefText::badge(item.kind)), ReliefText::badgeColor(item.kind), this);
+    badge_ = new Badge(this);
     title->addWidget(badge_, 0, Qt::AlignVCenter);
     title->addStretch(1);
     words->addLayout(title);
-    reason_ = new ToneLabel(qs(item.reason), Theme::Style::secondary, this);
+    reason_ = new ToneLabel(QString(), Theme::Style::secondary, this);
     reason_->setFont(Theme::font(Theme::Font::caption));
     reason_->setWordWrap(true);
     reason_->setMaximumHeight(2 * QFontMetrics(reason_->font()).lineSpacing() + 2); // two lines at most
@@ -104,17 +107,42 @@ ReliefRow::ReliefRow(const ReliefItem& item, QWidget* parent) : QWidget(parent),
 
     auto* figures = new QVBoxLayout;
     figures->setSpacing(Theme::px(1));
-    cpu_ = new ToneLabel(qs(ReliefText::cpuText(item.cpu)), Theme::Style::primary, this);
+    cpu_ = new ToneLabel(QString(), Theme::Style::primary, this);
     cpu_->setFont(Theme::font(Theme::Font::callout));
     cpu_->setAlignment(Qt::AlignRight);
     figures->addWidget(cpu_);
-    mem_ = new ToneLabel(qs(ReliefText::memText(item.memMB)), Theme::Style::secondary, this);
+    mem_ = new ToneLabel(QString(), Theme::Style::secondary, this);
     mem_->setFont(Theme::font(Theme::Font::caption));
     mem_->setAlignment(Qt::AlignRight);
     figures->addWidget(mem_);
     row->addLayout(figures);
 
-    connect(check_, &QCheckBox::clicked, this, &ReliefRow::toggled);
+    setItem(item);
+    // Whatever changed the box (a screen reader's toggle sends no click) changes the selection.
+    connect(check_, &QCheckBox::toggled, this, &ReliefRow::toggled);
+}
+
+void ReliefRow::setItem(const ReliefItem& item)
+{
+    {
+        QSignalBlocker quiet(check_);
+        check_->setChecked(item.selected);
+    }
+    // Said again only when it changed: a screen reader announces every change.
+    if (const QString name = qs(item.name); check_->accessibleName() != name)
+        check_->setAccessibleName(name);
+    // What the row shows beside the tick, for a screen reader that lands on it.
+    const QString about = QStringList{qs(ReliefText::badge(item.kind)), qs(item.reason),
+                                      qs(ReliefText::cpuText(item.cpu)), qs(ReliefText::memText(item.memMB))}
+                              .join(QStringLiteral(", "));
+    if (check_->accessibleDescription() != about)
+        check_->setAccessibleDescription(about);
+    name_->setTextIfChanged(qs(item.name));
+    badge_->setTextIfChanged(qs(ReliefText::badge(item.kind)));
+    static_cast<Badge*>(badge_)->setColor(ReliefText::badgeColor(item.kind));
+    reason_->setTextIfChanged(qs(item.reason));
+    cpu_->setTextIfChanged(qs(ReliefText::cpuText(item.cpu)));
+    mem_->setTextIfChanged(qs(ReliefText::memText(item.memMB)));
 }
 
 // The press is taken so that the release comes back here, where the tick flips.

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <string>
+
 class QCheckBox;
 class QLabel;
 
@@ -11,12 +13,15 @@ namespace tarvolo {
 class ToneLabel;
 
 // One proposal of the relief sheet: a checkbox, the app's icon, its name with a badge, the reason
-// and the figures. A click anywhere on the row flips the tick.
+// and the figures. A click anywhere on the row flips the tick. The row stands for one app (its
+// id) for as long as it lives: a refresh shows that app's new figures in it.
 class ReliefRow : public QWidget {
     Q_OBJECT
 public:
     explicit ReliefRow(const ReliefItem& item, QWidget* parent = nullptr);
     const std::string& id() const { return id_; }
+    // The same app's new figures, reason and tick; the tick set here is not the user's doing.
+    void setItem(const ReliefItem& item);
     bool ticked() const;
     QCheckBox* checkbox() const { return check_; }
     QString nameText() const;
@@ -28,7 +33,7 @@ public:
     bool hasAppIcon() const { return appIcon_; }
 
 signals:
-    // The user changed the tick (through the checkbox or the row).
+    // The tick changed by any means but setItem(): a click, the keyboard, a screen reader.
     void toggled(bool selected);
 
 protected:
@@ -38,10 +43,10 @@ protected:
 private:
     std::string id_;
     QCheckBox* check_;
-    QLabel* name_;
-    QLabel* badge_;
+    ToneLabel* name_;
+    ToneLabel* badge_;
     ToneLabel* reason_;
-    QLabel* cpu_;
+    ToneLabel* cpu_;
     ToneLabel* mem_;
     bool appIcon_ = false;
 };

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -111,6 +112,7 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     nothing_ = new ToneLabel(qs(ReliefText::nothingToClose), Theme::Style::secondary, this);
     nothing_->setFont(Theme::font(Theme::Font::body));
     nothing_->setContentsMargins(0, Theme::px(20), 0, Theme::px(20));
+    nothing_->setWordWrap(true);
     col->addWidget(nothing_);
 
     autoAsk_ = new QCheckBox(qs(wording(Wording::reliefAutoAsk)), this);
@@ -125,13 +127,12 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     footer_->setFont(Theme::font(Theme::Font::caption));
     footer_->setWordWrap(true);
     footer->addWidget(footer_, 1);
-    // Enter on a focused "Not now" means "Not now"; elsewhere Return presses the close button.
+    // Return presses the focused button, and no other (keyPressEvent).
     notNow_ = new SymbolButton({}, qs(ReliefText::notNow), this);
     notNow_->setFont(Theme::font(Theme::Font::body));
     footer->addWidget(notNow_);
     close_ = new ProminentButton("bolt.fill", QString(), NamedColor::orange, this);
     close_->setFont(Theme::font(Theme::Font::body));
-    close_->setDefault(true);
     footer->addWidget(close_);
     col->addLayout(footer);
 
@@ -164,11 +165,26 @@ void ReliefSheet::showEvent(QShowEvent* e)
         stops.front()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void ReliefSheet::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // A focused push button takes its own Return; anything else that lets it through ends here.
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled() && b->isVisible())
+            b->click();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void ReliefSheet::fill()
 {
     std::vector<ReliefItem> fresh = m_.reliefCandidates();
     ++rebuilds_;
-    // The same rows again (the usual case between two snapshots) keep their widgets.
+    // The user's ticks outlive any refresh.
+    for (ReliefItem& i : fresh)
+        if (auto pick = picks_.find(i.id); pick != picks_.end())
+            i.selected = pick->second;
     const bool same = !rows_.empty() && ReliefText::sameRows(fresh, items_);
     items_ = std::move(fresh);
     if (!same)
@@ -177,40 +193,85 @@ void ReliefSheet::fill()
 
 void ReliefSheet::showItems()
 {
+    // Where the keyboard is in the list, by row, so that it can stay with its app.
+    QWidget* focus = focusWidget();
+    std::size_t focusAt = rows_.size();
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (focus && rows_[i]->isAncestorOf(focus))
+            focusAt = i;
+
+    std::map<std::string, ReliefRow*> old;
     for (ReliefRow* r : rows_)
-        r->deleteLater();
-    rows_.clear();
-    while (auto* item = listLayout_->takeAt(0)) {
-        if (auto* w = item->widget(); w && !qobject_cast<ReliefRow*>(w))
-            w->deleteLater();
-        delete item;
-    }
+        old[r->id()] = r;
+    std::vector<ReliefRow*> next;
     for (const ReliefItem& i : items_) {
+        if (auto it = old.find(i.id); it != old.end()) {
+            it->second->setItem(i);
+            next.push_back(it->second);
+            old.erase(it);
+            continue;
+        }
         auto* row = new ReliefRow(i, listColumn_);
         std::string id = i.id;
         connect(row, &ReliefRow::toggled, this, [this, id](bool on) { onToggled(id, on); });
-        rows_.push_back(row);
-        auto* rule = new Divider(listColumn_);
-        listLayout_->addWidget(row);
-        listLayout_->addWidget(rule);
-        // Children added to a sheet on screen stay hidden until shown, and count as nothing in
-        // the height taken below.
-        row->show();
-        rule->show();
+        rules_[row] = new Divider(listColumn_);
+        next.push_back(row);
+    }
+    const bool reordered = next != rows_;
+    rows_ = std::move(next);
+
+    // A row that goes hands the keyboard to the row now in its place, else to the one above.
+    const bool focusGoes =
+        focus && std::any_of(old.begin(), old.end(), [&](const auto& o) { return o.second->isAncestorOf(focus); });
+    if (focusGoes) {
+        if (!rows_.empty())
+            rows_[std::min(focusAt, rows_.size() - 1)]->checkbox()->setFocus(Qt::OtherFocusReason);
+        else
+            close_->isEnabled() ? close_->setFocus(Qt::OtherFocusReason) : notNow_->setFocus(Qt::OtherFocusReason);
+    }
+    for (auto& [id, row] : old) {
+        row->hide();
+        rules_[row]->hide();
+        rules_[row]->deleteLater();
+        rules_.erase(row);
+        row->deleteLater();
+    }
+    if (reordered) {
+        while (QLayoutItem* item = listLayout_->takeAt(0))
+            delete item; // the widgets stay: only their places change
+        for (ReliefRow* row : rows_) {
+            listLayout_->addWidget(row);
+            listLayout_->addWidget(rules_[row]);
+            // Children added to a sheet on screen stay hidden until shown, and count as nothing in
+            // the height taken below.
+            row->show();
+            rules_[row]->show();
+        }
     }
     const bool empty = items_.empty();
     scroll_->setVisible(!empty);
     nothing_->setVisible(empty);
+    if (empty) {
+        // A busy machine with nothing to propose says what keeps it busy, and where that is.
+        const std::string busy = ReliefText::busyButNothingToClose(m_.state().groups);
+        nothing_->setTextIfChanged(qs(busy.empty() ? std::string(ReliefText::nothingToClose) : busy));
+    }
     frontNote_->setVisible(ReliefText::showsFrontUnknown(items_));
+    if (!m_.readOnly())
+        footer_->setTextIfChanged(qs(ReliefText::footerFor(items_)));
     // The rows wrap their reasons, so their height depends on the width the list leaves them.
     const int w = scaledWidth() - 2 * Theme::px(22) - scroll_->verticalScrollBar()->sizeHint().width();
     int h = listLayout_->hasHeightForWidth() ? listLayout_->heightForWidth(w) : listLayout_->sizeHint().height();
     scroll_->setFixedHeight(std::clamp(h, Theme::px(kListMin), Theme::px(kListMax)));
-    // A new first proposal is brought to the top of the list.
+    // A new first proposal is brought to the top of the list, unless the keyboard is further down.
     std::optional<std::string> first = empty ? std::nullopt : std::optional(items_.front().id);
     if (first && first != firstId_)
         scroll_->verticalScrollBar()->setValue(0);
     firstId_ = first;
+    if (QWidget* f = focusWidget(); f && listColumn_->isAncestorOf(f)) {
+        listColumn_->adjustSize();
+        scroll_->ensureWidgetVisible(f);
+    }
     updateButton();
     adjustSize();
 }
@@ -248,6 +309,7 @@ void ReliefSheet::onToggled(const std::string& id, bool selected)
     for (ReliefItem& i : items_)
         if (i.id == id)
             i.selected = selected;
+    picks_[id] = selected;
     touched_ = true;
     updateButton();
 }

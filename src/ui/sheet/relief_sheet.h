@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ class ToneLabel;
 // "Free up your computer": the proposals to close with their ticks, the button that closes the
 // ticked ones, and the progress and outcome of the last press. Window-modal over the main window.
 // The list follows each process refresh until the user changes a tick or an outcome is shown.
+// Each row stays the same widget for its app across refreshes, so the keyboard focus and the
+// ticks stay with the app wherever it moves in the list.
 class ReliefSheet : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +60,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
     // The keyboard starts on the first proposal.
     void showEvent(QShowEvent* e) override;
+    // Return presses a button only where the keyboard is on it: a press on a tick in the list
+    // never closes the ticked apps.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void fill();
@@ -74,6 +80,8 @@ private:
     int rebuilds_ = 0;
     std::optional<std::string> firstId_;
     std::vector<ReliefRow*> rows_;
+    std::map<const ReliefRow*, QWidget*> rules_; // the divider under each row
+    std::map<std::string, bool> picks_;          // the user's own ticks, by app
 
     ToneLabel* title_;
     ToneLabel* subtitle_;

@@ -1,6 +1,7 @@
 #include "ui/text/relief_text.h"
 
 #include "diagnosis/wording.h"
+#include "processes/kind.h"
 #include "processes/platform_profile.h"
 
 #include <algorithm>
@@ -43,11 +44,23 @@ NamedColor badgeColor(ReliefItem::Kind k)
     return NamedColor::purple;
 }
 
-bool isDone(std::string_view result) { return result.substr(0, 4) == "Done"; }
+Outcome outcome(std::string_view result)
+{
+    if (result.starts_with("Done"))
+        return Outcome::fell;
+    return result.starts_with("CPU is still at") ? Outcome::notFell : Outcome::progress;
+}
+
+bool isDone(std::string_view result) { return outcome(result) == Outcome::fell; }
 
 std::string_view resultSymbol(std::string_view result)
 {
-    return isDone(result) ? "checkmark.circle.fill" : "hourglass";
+    switch (outcome(result)) {
+    case Outcome::fell: return "checkmark.circle.fill";
+    case Outcome::notFell: return "gauge.with.needle";
+    case Outcome::progress: break;
+    }
+    return "hourglass";
 }
 
 int selectedCount(const std::vector<ReliefItem>& items)
@@ -71,6 +84,38 @@ bool showsFrontUnknown(const std::vector<ReliefItem>& items)
     return std::any_of(items.begin(), items.end(), [](const ReliefItem& i) { return i.frontUnknown; });
 }
 
+std::string_view footerFor(const std::vector<ReliefItem>& items)
+{
+    const bool stopped = std::any_of(items.begin(), items.end(), [](const ReliefItem& i) { return i.windowless; });
+    return stopped ? footerWindowless : footer;
+}
+
+std::string busyButNothingToClose(const std::vector<AppGroup>& groups)
+{
+    constexpr double kBusy = 10; // percent of a core, as for a busy app
+    constexpr std::size_t kNamed = 3;
+    std::vector<const AppGroup*> busy;
+    for (const AppGroup& g : groups)
+        if (g.cpu >= kBusy)
+            busy.push_back(&g);
+    if (busy.empty())
+        return {};
+    std::stable_sort(busy.begin(), busy.end(), [](const AppGroup* a, const AppGroup* b) { return a->cpu > b->cpu; });
+    if (busy.size() > kNamed)
+        busy.resize(kNamed);
+    std::string names;
+    for (std::size_t i = 0; i < busy.size(); ++i) {
+        if (i > 0)
+            names += i + 1 == busy.size() ? " and " : ", ";
+        names += busy[i]->key + " (" + std::string(label(busy[i]->info().kind)) + ")";
+    }
+    const bool one = busy.size() == 1;
+    return "Nothing here to close, but the CPU is busy with " + names + ". " +
+           (one ? "It isn't an open app this list closes: the apps list shows what it is doing and how to calm it."
+                : "None of them is an open app this list closes: the apps list shows what each is doing and how "
+                  "to calm it.");
+}
+
 bool followsSnapshots(bool touched, bool hasResult) { return !touched && !hasResult; }
 
 bool sameRows(const std::vector<ReliefItem>& a, const std::vector<ReliefItem>& b)
@@ -78,6 +123,7 @@ bool sameRows(const std::vector<ReliefItem>& a, const std::vector<ReliefItem>& b
     auto same = [](const ReliefItem& x, const ReliefItem& y) {
         return x.id == y.id && x.name == y.name && x.kind == y.kind && cpuText(x.cpu) == cpuText(y.cpu) &&
                memText(x.memMB) == memText(y.memMB) && x.reason == y.reason && x.selected == y.selected && x.frontUnknown == y.frontUnknown &&
+               x.windowless == y.windowless &&
                (x.app ? x.app->bundlePath : std::nullopt) == (y.app ? y.app->bundlePath : std::nullopt);
     };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);

@@ -19,8 +19,12 @@ std::string subtitle(double now);
 std::string badge(ReliefItem::Kind k);
 NamedColor badgeColor(ReliefItem::Kind k);
 
-// The outcome counts as done once it begins with "Done"; before that it is the progress text.
+// The progress text ("Closing …"), then the outcome: a load that fell ("Done. CPU went from …",
+// the one success) or one that did not ("CPU is still at …").
+enum class Outcome { progress, fell, notFell };
+Outcome outcome(std::string_view result);
 bool isDone(std::string_view result);
+// The check mark only for a load that fell.
 std::string_view resultSymbol(std::string_view result);
 
 int selectedCount(const std::vector<ReliefItem>& items);
@@ -49,8 +53,16 @@ inline constexpr std::string_view frontUnknown =
 bool showsFrontUnknown(const std::vector<ReliefItem>& items);
 
 inline constexpr std::string_view nothingToClose = "Nothing to close. Only essential apps are open.";
+// In place of nothingToClose while programs the list does not close keep the CPU busy: the
+// busiest of them (up to three) with their kinds, and where to find them. Empty when none is busy.
+std::string busyButNothingToClose(const std::vector<AppGroup>& groups);
 inline constexpr std::string_view footer =
     "Apps close normally: you'll be asked to save unsaved work. Browsers reopen your tabs next time.";
+// The footer while the list holds an app without a window: those are stopped, not asked.
+inline constexpr std::string_view footerWindowless =
+    "Apps with a window close normally: you'll be asked to save unsaved work. Apps without one are stopped. "
+    "Browsers reopen your tabs next time.";
+std::string_view footerFor(const std::vector<ReliefItem>& items);
 inline constexpr std::string_view notNow = "Not now";
 
 } // namespace tarvolo::ReliefText

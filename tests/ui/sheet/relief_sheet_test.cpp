@@ -8,6 +8,8 @@
 #include "ui/monitor_rig.h"
 #include "support/fixture_tree.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QPixmap>
@@ -16,6 +18,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace tarvolo {
 namespace {
@@ -44,6 +48,45 @@ struct SheetTest : ::testing::Test {
         return s;
     }
     void click(ReliefRow* row) { QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2)); }
+    // Return where the keyboard is.
+    void pressReturn(ReliefSheet& s)
+    {
+        QWidget* at = s.focusWidget() ? s.focusWidget() : &s;
+        QTest::keyClick(at, Qt::Key_Return);
+    }
+    // The keyboard moved to the close button, then Return.
+    void closeWithReturn(ReliefSheet& s)
+    {
+        s.closeButton()->setFocus(Qt::TabFocusReason);
+        pressReturn(s);
+    }
+    // A snapshot in which each app's processes (under "/opt/<id>.app/") use the given share.
+    void figures(const std::vector<std::pair<std::string, double>>& cpu)
+    {
+        std::vector<ProcSample> snap;
+        int pid = 500;
+        for (const auto& [id, share] : cpu) {
+            ProcSample p;
+            p.pid = pid++;
+            p.uid = 1000;
+            p.cpu = share;
+            p.rssKB = 1024;
+            p.path = "/opt/" + id + ".app/bin/" + id;
+            snap.push_back(p);
+        }
+        rig.procs->push(snap);
+        rig.snapshot();
+    }
+    // Running apps whose groups come from figures().
+    void bundledApps(const std::vector<std::string>& ids)
+    {
+        rig.apps->apps.clear();
+        for (const std::string& id : ids) {
+            RunningApp a = runningApp("org.example." + id, id);
+            a.bundlePath = "/opt/" + id + ".app";
+            rig.apps->apps.push_back(a);
+        }
+    }
     std::vector<std::string> ids(const ReliefSheet& s)
     {
         std::vector<std::string> out;
@@ -67,7 +110,6 @@ TEST_F(SheetTest, ProposesEveryAppTickedAndCountsThemOnTheButton)
         EXPECT_TRUE(r->ticked()) << r->id();
     EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close 5 selected"));
     EXPECT_TRUE(s->closeButton()->isEnabled());
-    EXPECT_TRUE(s->closeButton()->isDefault());
 
     ReliefRow* first = s->rows().front();
     EXPECT_EQ(first->nameText(), QStringLiteral("Firefox"));
@@ -108,7 +150,7 @@ TEST_F(SheetTest, WithoutAKnownFrontmostNothingIsTickedAndTheSheetSaysWhy)
     const std::string picked = s->rows()[1]->id();
     click(s->rows()[1]);
     EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close 1 selected"));
-    QTest::keyClick(s.get(), Qt::Key_Return);
+    closeWithReturn(*s);
     EXPECT_EQ(rig.apps->terminated, std::vector<std::string>{picked});
 }
 
@@ -123,7 +165,7 @@ TEST_F(SheetTest, UntickingEveryRowDisablesTheButton)
     EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close selected"));
     EXPECT_FALSE(s->closeButton()->isEnabled());
 
-    QTest::keyClick(s.get(), Qt::Key_Return); // nothing to close: Return does nothing
+    closeWithReturn(*s); // nothing to close: Return does nothing
     EXPECT_TRUE(rig.apps->terminated.empty());
     EXPECT_TRUE(s->isVisible());
 
@@ -149,15 +191,149 @@ TEST_F(SheetTest, FollowsSnapshotsUntilTouched)
     EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close 4 selected"));
 }
 
-TEST_F(SheetTest, ReturnClosesTheTickedAppsAndKeepsTheRest)
+// A refresh that re-sorts the list moves the rows, not what they stand for: each row is the same
+// widget for its app, shows that app's new figures, and the keyboard stays on the app it was on.
+TEST_F(SheetTest, RowsStayWithTheirAppAcrossRefreshes)
 {
+    bundledApps({"Alpha", "Beta", "Gamma"});
+    figures({{"Alpha", 30}, {"Beta", 20}, {"Gamma", 12}});
+    auto s = open();
+    ASSERT_EQ(ids(*s), (std::vector<std::string>{"org.example.Alpha", "org.example.Beta", "org.example.Gamma"}));
+    ReliefRow* beta = s->rows()[1];
+    ReliefRow* gamma = s->rows()[2];
+    beta->checkbox()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(s->focusWidget(), beta->checkbox());
+
+    figures({{"Alpha", 25}, {"Beta", 11}, {"Gamma", 60}});
+    ASSERT_EQ(ids(*s), (std::vector<std::string>{"org.example.Gamma", "org.example.Alpha", "org.example.Beta"}));
+    EXPECT_EQ(s->rows()[0], gamma);
+    EXPECT_EQ(s->rows()[2], beta);
+    EXPECT_EQ(gamma->cpuText(), QStringLiteral("60% CPU"));
+    EXPECT_EQ(beta->cpuText(), QStringLiteral("11% CPU"));
+    EXPECT_EQ(s->focusWidget(), beta->checkbox()); // still on Beta, now the last row
+    EXPECT_FALSE(s->touched());
+
+    // An app that goes hands the keyboard to the row now in its place.
+    rig.apps->apps.erase(rig.apps->apps.begin() + 1); // Beta quits
+    figures({{"Alpha", 25}, {"Gamma", 60}});
+    ASSERT_EQ(ids(*s), (std::vector<std::string>{"org.example.Gamma", "org.example.Alpha"}));
+    EXPECT_EQ(s->focusWidget(), s->rows()[1]->checkbox());
+}
+
+// Return presses a button only where the keyboard is on it: on a tick in the list it closes
+// nothing; on "Not now" it dismisses; on the close button it closes the ticked apps.
+TEST_F(SheetTest, ReturnActsOnlyOnTheFocusedButton)
+{
+    auto s = open();
+    ASSERT_EQ(s->focusWidget(), s->rows().front()->checkbox()); // the keyboard starts in the list
+    pressReturn(*s);
+    EXPECT_TRUE(rig.apps->terminated.empty());
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->rows().size(), 5u);
+    s->autoAskToggle()->setFocus(Qt::TabFocusReason);
+    pressReturn(*s);
+    EXPECT_TRUE(rig.apps->terminated.empty());
+    EXPECT_FALSE(s->closeButton()->isDefault());
+
+    s->notNowButton()->setFocus(Qt::TabFocusReason);
+    pressReturn(*s);
+    EXPECT_TRUE(rig.apps->terminated.empty());
+    EXPECT_FALSE(s->isVisible());
+
+    auto again = open();
+    closeWithReturn(*again);
+    EXPECT_EQ(rig.apps->terminated.size(), 5u);
+}
+
+// A screen reader's Toggle changes the box without a click: the selection follows the box, the
+// button counts it, a refresh keeps it, and the close button closes what the boxes show.
+TEST_F(SheetTest, AnAccessibleToggleSelectsLikeAClick)
+{
+    auto s = open();
+    ReliefRow* row = s->rows()[1];
+    const std::string id = row->id();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(row->checkbox());
+    ASSERT_TRUE(a && a->actionInterface());
+    a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(row->ticked());
+    EXPECT_TRUE(s->touched());
+    EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close 4 selected"));
+    rig.snapshot();
+    EXPECT_FALSE(row->ticked());
+    closeWithReturn(*s);
+    EXPECT_EQ(rig.apps->terminated.size(), 4u);
+    EXPECT_EQ(std::count(rig.apps->terminated.begin(), rig.apps->terminated.end(), id), 0);
+}
+
+// Programs without a window of their own (htop in a terminal) would be stopped, not asked to save:
+// never ticked, and the footer does not promise them a polite close.
+TEST_F(SheetTest, ProgramsWithoutAWindowAreNotTickedNorPromisedAPoliteClose)
+{
+    RunningApp htop = runningApp("htop", "Htop");
+    htop.windowless = true;
+    rig.apps->apps.push_back(htop);
+    auto s = open();
+    ASSERT_EQ(s->rows().size(), 6u);
+    for (ReliefRow* r : s->rows()) {
+        EXPECT_EQ(r->ticked(), r->id() != "htop") << r->id();
+        if (r->id() == "htop")
+            EXPECT_EQ(r->reasonText(), QStringLiteral("No window to ask: closing stops it without a chance to save, "
+                                                      "so it's not selected."));
+    }
+    EXPECT_EQ(s->footerText(), QStringLiteral("Apps with a window close normally: you'll be asked to save unsaved "
+                                              "work. Apps without one are stopped. Browsers reopen your tabs next "
+                                              "time."));
+    EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close 5 selected"));
+}
+
+// Nothing to propose while programs the list does not close keep the CPU busy: the sheet names
+// them with their kinds and points to the apps list, rather than calling the machine quiet.
+TEST_F(SheetTest, NothingToCloseWhileBusySaysWhatIsBusyAndWhy)
+{
+    rig.apps->apps.clear();
+    auto sample = [](int pid, const char* path, double cpu) {
+        ProcSample p;
+        p.pid = pid;
+        p.uid = 1000;
+        p.cpu = cpu;
+        p.rssKB = 1024;
+        p.path = path;
+        return p;
+    };
+    rig.procs->push({sample(600, "/usr/lib/gcc/x86_64-linux-gnu/12/cc1plus", 98),
+                     sample(601, "/usr/bin/stress-ng", 95), sample(602, "/usr/bin/bash", 40),
+                     sample(603, "/usr/bin/make", 12), sample(604, "/usr/bin/gzip", 3)});
+    rig.snapshot();
+    auto s = open();
+    ASSERT_TRUE(s->nothingShown());
+    const QString text = s->nothingText();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Nothing here to close, but the CPU is busy with cc1plus ("))) << qPrintable(text);
+    for (const char* name : {"cc1plus (", "stress-ng (", "bash ("})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << ": " << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("make"))) << "three at most";
+    EXPECT_FALSE(text.contains(QStringLiteral("gzip")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("None of them is an open app this list closes: the apps list shows what "
+                                             "each is doing and how to calm it.")))
+        << qPrintable(text);
+    EXPECT_FALSE(text.contains(QStringLiteral("Only essential apps")));
+    EXPECT_FALSE(s->closeButton()->isEnabled());
+
+    // Once they have calmed down, the plain text again.
+    rig.procs->push({sample(604, "/usr/bin/gzip", 3)});
+    rig.snapshot();
+    EXPECT_EQ(s->nothingText(), QStringLiteral("Nothing to close. Only essential apps are open."));
+}
+
+TEST_F(SheetTest, ReturnOnTheCloseButtonClosesTheTickedAppsAndKeepsTheRest)
+{
+    rig.tick(0.5);
     auto s = open();
     for (int i : {0, 1, 2})
         click(s->rows()[static_cast<std::size_t>(i)]);
     const std::vector<std::string> kept = {ids(*s)[0], ids(*s)[1], ids(*s)[2]};
     const std::vector<std::string> closed = {ids(*s)[3], ids(*s)[4]};
 
-    QTest::keyClick(s.get(), Qt::Key_Return);
+    closeWithReturn(*s);
     EXPECT_EQ(rig.apps->terminated, closed);
     EXPECT_EQ(ids(*s), kept);
     EXPECT_TRUE(s->isVisible()); // the sheet stays for the outcome
@@ -166,8 +342,9 @@ TEST_F(SheetTest, ReturnClosesTheTickedAppsAndKeepsTheRest)
     EXPECT_EQ(s->closeButton()->text(), QStringLiteral("Close selected"));
 
     rig.apps->gone = {closed[0]};
+    rig.tick(0.2);
     rig.work->runDelayed(10);
-    EXPECT_EQ(s->resultText(), QStringLiteral("Done. CPU went from 0% to 0%. Still open, probably waiting for you "
+    EXPECT_EQ(s->resultText(), QStringLiteral("Done. CPU went from 50% to 20%. Still open, probably waiting for you "
                                               "to save: VLC media player."));
     EXPECT_TRUE(s->resultDone());
     // An outcome is held: later snapshots leave the list alone.
@@ -218,20 +395,32 @@ TEST_F(SheetTest, TheToggleStoresAutoAsk)
     EXPECT_EQ(rig.store->values["autoAsk"], "true");
 }
 
-TEST_F(SheetTest, AnEarlierOutcomeIsShownAndFreezesTheList)
+// A result belongs to its own closing: the prompt that opens the sheet later shows none, and the
+// list follows the snapshots again.
+TEST_F(SheetTest, AnEarlierOutcomeIsNotShownInASheetOpenedLater)
 {
+    rig.tick(0.67);
     {
         auto s = open();
-        QTest::keyClick(s.get(), Qt::Key_Return);
+        closeWithReturn(*s);
+        for (const RunningApp& a : rig.apps->apps)
+            rig.apps->gone.push_back(a.bundleId);
+        rig.tick(0.77);
         rig.work->runDelayed(10);
+        EXPECT_EQ(s->resultText(), QStringLiteral("CPU is still at 77%: other programs are keeping it busy."));
+        EXPECT_FALSE(s->resultDone()); // a load that rose has no success mark
+        s->reject();
     }
-    // Opened by itself (no openRelief): the outcome is still held.
-    ASSERT_TRUE(rig.m().state().reliefResult);
+    ASSERT_FALSE(rig.m().state().showRelief);
+    // Heavy for long enough, well after the closing: the prompt opens the sheet by itself.
+    for (int i = 0; i < 30 && !rig.m().state().showRelief; ++i)
+        rig.tick(0.77, 30);
+    ASSERT_TRUE(rig.m().state().showRelief);
     ReliefSheet s(rig.m(), &parent);
-    EXPECT_TRUE(s.resultDone());
+    EXPECT_EQ(s.resultText(), QString());
     const int filled = s.rebuilds();
     rig.snapshot();
-    EXPECT_EQ(s.rebuilds(), filled);
+    EXPECT_EQ(s.rebuilds(), filled + 1);
 }
 
 // The outcome's symbol stands on the first line of its text, at the design's text size and at
@@ -255,11 +444,13 @@ TEST_F(SheetTest, TheOutcomeSymbolLinesUpWithTheFirstLineOfItsText)
         return std::pair<double, double>{outcome->icon()->mapTo(&sheet, QPoint(0, 0)).y() + outcome->icon()->middle(),
                                          textMiddle};
     };
+    rig.tick(0.5);
     auto s = open();
-    QTest::keyClick(s.get(), Qt::Key_Return);
+    closeWithReturn(*s);
     ASSERT_FALSE(s->resultDone());
     auto [icon, text] = middles(*s);
     EXPECT_NEAR(icon, text, 1.0) << "in progress";
+    rig.tick(0.2);
     rig.work->runDelayed(10);
     s.reset();
     for (double factor : {1.0, 1.5}) {

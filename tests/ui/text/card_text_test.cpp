@@ -49,6 +49,8 @@ TEST(ReliefText, TheOutcomeIsDoneOnlyWhenItSaysSo)
 {
     EXPECT_EQ(ReliefText::resultSymbol("Closing 2 apps\u2026 measuring the result."), "hourglass");
     EXPECT_EQ(ReliefText::resultSymbol("Done. CPU went from 80% to 20%."), "checkmark.circle.fill");
+    EXPECT_EQ(ReliefText::resultSymbol("CPU is still at 77%: other programs are keeping it busy."), "gauge.with.needle");
+    EXPECT_FALSE(ReliefText::isDone("CPU is still at 77%: other programs are keeping it busy."));
 }
 
 TEST(ReliefText, TouchedRuleAndRemoval)
