@@ -356,8 +356,11 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
     probe_.ask("reveal-reduce");
     QJsonObject reduce = probe_.state()["reduce"].toObject();
     ASSERT_TRUE(click(reduce));
+    // The list follows each refresh until a tick changes: on a machine loaded with other work the
+    // busy program may need a refresh or two to reach its busy share.
     s = probe_.waitFor([&](const QJsonObject& s) {
-        return !findIn(s["sheet"].toObject()["rows"].toArray(), "id", QString::fromStdString(busyId)).isEmpty();
+        QJsonObject row = findIn(s["sheet"].toObject()["rows"].toArray(), "id", QString::fromStdString(busyId));
+        return !row.isEmpty() && row["badge"].toString() == "Busy";
     });
     {
         QJsonObject row = findIn(s["sheet"].toObject()["rows"].toArray(), "id", QString::fromStdString(busyId));
