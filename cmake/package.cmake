@@ -20,9 +20,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarvolo.org/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries the binary links come from dpkg-shlibdeps; these are loaded at run time instead:
-# the SVG plugins that application icons need, and the icon font the window draws its symbols with.
+# the SVG plugins that application icons need, and the icon font the window draws its symbols with;
+# SQLite, which shlibdeps finds too, is named since the history cannot work without it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-materialdesignicons-webfont")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-materialdesignicons-webfont, libsqlite3-0")
 # Only some features use these: acting as an administrator (pkexec: restarting system services,
 # ending other users' stuck processes through our own helper), a native window on Wayland (else Qt falls back to XWayland), and temperatures read as the
 # user's lm-sensors configuration has them (libsensors5, opened at run time; else sysfs).

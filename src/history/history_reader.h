@@ -1,0 +1,53 @@
+#pragma once
+#include "history/sqlite_db.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvolo {
+
+// What the history holds for a range of wall-clock time.
+struct HistoryAnswer {
+    struct Slice {
+        double from = 0, to = 0; // Unix time
+        double seconds = 0;      // measured seconds recorded in it (0: nothing recorded)
+        double load = 0;         // mean whole-machine load over those seconds
+        double peak = 0;
+    };
+    struct Group {
+        std::string key, title, why, kind;
+        double cpuSeconds = 0; // CPU time over the range, seconds of one core
+        double peak = 0;       // highest share seen, percent of one core
+    };
+    struct Held {
+        std::string icon, color, text; // the latest wording of the finding
+        double seconds = 0;             // how long it held
+    };
+    double from = 0, to = 0;
+    int samples = 0;      // rows read: samples, minutes and hours
+    double seconds = 0;   // measured seconds in the range
+    std::vector<Slice> levels;
+    std::vector<Group> groups; // most CPU-seconds first
+    std::vector<Held> held;    // longest first
+};
+
+// Reads the store without ever writing to it; the recorder may write at the same time.
+class HistoryReader {
+public:
+    // Empty when there is no store at `path` or it cannot be read as one (`error` says why).
+    static std::unique_ptr<HistoryReader> open(const std::string& path, std::string& error);
+
+    // The range [from, to) in slices of `sliceSeconds` (the last may be shorter).
+    HistoryAnswer query(double from, double to, double sliceSeconds);
+    // Unix times of the first and last rows recorded, if any.
+    std::optional<std::pair<double, double>> extent();
+
+private:
+    HistoryReader() = default;
+    std::string textOf(std::int64_t id);
+    SqliteDb db_;
+};
+
+} // namespace tarvolo
