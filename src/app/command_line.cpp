@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +67,42 @@ QString helpText(const QList<QCommandLineOption>& options)
     return text;
 }
 
+// "90s", "10m", "10min", "1.5h", "2d", "1w": a positive span of at most ten years, in seconds.
+std::optional<double> parseSpan(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]+(?:\\.[0-9]+)?)(s|m|min|h|d|w)$"));
+    const QRegularExpressionMatch m = form.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString unit = m.captured(2);
+    const double scale = unit == QStringLiteral("s")   ? 1
+                         : unit == QStringLiteral("h") ? 3600
+                         : unit == QStringLiteral("d") ? 86400
+                         : unit == QStringLiteral("w") ? 604800
+                                                       : 60;
+    const double seconds = m.captured(1).toDouble() * scale;
+    if (!(seconds > 0) || seconds > 10 * 366 * 86400.0)
+        return std::nullopt;
+    return seconds;
+}
+
+// Local time: "2026-12-17 14:00", "2026-12-17T14:00:30", a date alone (its midnight) or a time
+// alone (today); Unix time in seconds.
+std::optional<double> parseMoment(const QString& text)
+{
+    QString t = text.trimmed();
+    QDateTime at;
+    if (const QTime time = QTime::fromString(t, QStringLiteral("H:mm")); time.isValid())
+        at = QDateTime(QDate::currentDate(), time);
+    else if (const QTime seconds = QTime::fromString(t, QStringLiteral("H:mm:ss")); seconds.isValid())
+        at = QDateTime(QDate::currentDate(), seconds);
+    else // Qt reads a date alone as its midnight
+        at = QDateTime::fromString(t.replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+    if (!at.isValid())
+        return std::nullopt;
+    return static_cast<double>(at.toMSecsSinceEpoch()) / 1000;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const QStringList& arguments)
@@ -112,13 +150,28 @@ CommandLine parseCommandLine(const QStringList& arguments)
                               QStringLiteral("Add to the report what the relief sheet would propose to close "
                                              "(nothing is closed)."));
     p.addOption(relief);
+    QCommandLineOption history(QStringLiteral("history"),
+                               QStringLiteral("Print what the recorder kept: the level over time, what kept the CPU "
+                                              "busy and the findings that held (the last hour unless --since or "
+                                              "--from say otherwise)."));
+    QCommandLineOption since(QStringLiteral("since"),
+                             QStringLiteral("With --history: the range back from now, e.g. 10m, 1h, 2d."),
+                             QStringLiteral("span"));
+    QCommandLineOption from(QStringLiteral("from"),
+                            QStringLiteral("With --history: where the range starts, e.g. \"2026-12-17 14:00\" or "
+                                           "14:00 (today)."),
+                            QStringLiteral("time"));
+    QCommandLineOption to(QStringLiteral("to"), QStringLiteral("With --history: where the range ends (default now)."),
+                          QStringLiteral("time"));
+    p.addOptions({history, since, from, to});
     QCommandLineOption processSource(QStringLiteral("process-source"),
                                      QStringLiteral("Where the process list comes from: procfs (default) or ps "
                                                     "(the process-status tool)."),
                                      QStringLiteral("procfs|ps"));
     p.addOption(processSource);
     const QList<QCommandLineOption> shown = {help,      version,      report,       relief,    json,
-                                             root,      interval,     benchmark,    stress,    stressSeconds,
+                                             root,      interval,     history,      since,     from,
+                                             to,        benchmark,    stress,       stressSeconds,
                                              startAt,   runBenchmark, showRelief,   profile,   processSource};
     p.addOptions(toolkitOptions());
 
@@ -130,7 +183,9 @@ CommandLine parseCommandLine(const QStringList& arguments)
     c.showHelp = p.isSet(help);
     c.showVersion = p.isSet(version);
     // --json alone asks for the report; beside --benchmark it shapes the scores instead.
-    c.report = p.isSet(report) || p.isSet(relief) || (p.isSet(json) && !p.isSet(benchmark) && !p.isSet(stress));
+    c.history = p.isSet(history);
+    c.report = p.isSet(report) || p.isSet(relief) ||
+               (p.isSet(json) && !p.isSet(benchmark) && !p.isSet(stress) && !c.history);
     c.relief = p.isSet(relief);
     c.json = p.isSet(json);
     if (p.isSet(root))
@@ -175,7 +230,28 @@ CommandLine parseCommandLine(const QStringList& arguments)
         else
             c.stressSeconds = v;
     }
-    if (int(c.report) + int(c.benchmark) + int(p.isSet(stress)) > 1)
+    if (p.isSet(since)) {
+        c.historySince = parseSpan(p.value(since));
+        if (!c.historySince)
+            c.error = QStringLiteral("--since takes a span such as 90s, 10m, 1h, 2d or 1w");
+    }
+    for (auto [option, value] : {std::pair{&from, &c.historyFrom}, std::pair{&to, &c.historyTo}}) {
+        if (!p.isSet(*option))
+            continue;
+        *value = parseMoment(p.value(*option));
+        if (!*value)
+            c.error = QStringLiteral("--") + option->names().first() +
+                      QStringLiteral(" takes a local time such as \"2026-12-17 14:00\" or 14:00");
+    }
+    if ((p.isSet(since) || p.isSet(from) || p.isSet(to)) && !c.history)
+        c.error = QStringLiteral("--since, --from and --to go with --history");
+    else if (p.isSet(since) && (p.isSet(from) || p.isSet(to)))
+        c.error = QStringLiteral("choose --since or --from and --to");
+    else if (c.historyFrom && c.historyTo && !(*c.historyFrom < *c.historyTo))
+        c.error = QStringLiteral("--from must come before --to");
+    if (c.history && (c.report || c.benchmark || p.isSet(stress)))
+        c.error = QStringLiteral("--history goes without --report, --benchmark and --stress");
+    else if (int(c.report) + int(c.benchmark) + int(p.isSet(stress)) > 1)
         c.error = QStringLiteral("choose one of --report, --benchmark and --stress");
     else if (c.json && p.isSet(stress))
         c.error = QStringLiteral("--json goes with --report or --benchmark");

@@ -27,11 +27,18 @@ struct CommandLine {
     bool benchmark = false;
     QString stress; // "light" or "max"; empty when not asked for
     double stressSeconds = 20;
+    // What the recorder kept: the last hour, or --since back from now, or --from .. --to.
+    bool history = false;
+    std::optional<double> historySince;          // seconds
+    std::optional<double> historyFrom, historyTo; // Unix time
     QString error; // non-empty when the arguments make no sense
     QString helpText;
 
     // Everything but the window prints its answer and needs no display.
-    bool needsDisplay() const { return !report && !benchmark && stress.isEmpty() && !showHelp && !showVersion; }
+    bool needsDisplay() const
+    {
+        return !report && !history && !benchmark && stress.isEmpty() && !showHelp && !showVersion;
+    }
 };
 
 // Needs no application object: the program parses its arguments before it opens a display.

@@ -2,18 +2,21 @@
 #include "app/command_line.h"
 #include "app/command_output.h"
 #include "app/composition_root.h"
+#include "app/history_command.h"
 #include "app/numeric_format.h"
 #include "app/quit_signals.h"
 #include "app/report.h"
 #include "app/single_instance.h"
 #include "app/startup_trace.h"
 #include "app/window_app.h"
+#include "history/history_paths.h"
 #include "ui/style/app_icon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 
 #include <cstdio>
@@ -48,6 +51,11 @@ int main(int argc, char** argv)
         return tarvolo::finishCommand(0, outBuffer, "version", std::cerr);
     }
     tarvolo::PlatformProfile::select(cl.profile);
+    if (cl.history) {
+        const double now = static_cast<double>(QDateTime::currentMSecsSinceEpoch()) / 1000;
+        return tarvolo::runHistoryCommand({cl.historySince, cl.historyFrom, cl.historyTo, cl.json}, std::cout,
+                                          std::cerr, now, tarvolo::HistoryPaths::stateDir());
+    }
 
     // Only the window gets a QApplication: printed commands never need a display. It outlives
     // the wiring, whose parts use it.

@@ -16,7 +16,7 @@ namespace tarvolo {
 std::unique_ptr<HistoryReader> HistoryReader::open(const std::string& path, std::string& error)
 {
     if (::access(path.c_str(), F_OK) != 0) {
-        error = "no history at " + path;
+        error = "no history has been kept in " + path + " yet";
         return nullptr;
     }
     std::unique_ptr<HistoryReader> r(new HistoryReader);

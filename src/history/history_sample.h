@@ -32,6 +32,7 @@ struct HistorySample {
     double wall = 0;
     double span = 0;
     double load = 0; // whole-machine busy fraction, 0..1
+    int level = 0;   // the level of `load`, as its raw value (0 idle .. 4 maxed out)
     std::optional<double> pMean, eMean; // cluster means; eMean only on machines with a split
     double memUsed = 0, memTotal = 0, swap = 0; // bytes
     std::array<double, 3> loadAvg{};

@@ -2,7 +2,6 @@
 
 #include "history/history_schema.h"
 #include "history/text_shape.h"
-#include "monitor/level.h"
 
 #include <sqlite3.h>
 
@@ -221,7 +220,7 @@ HistoryStore::Write HistoryStore::append(const HistorySample& s)
         const std::int64_t thermal = id(s.thermal, rc);
         if (rc != SQLITE_OK)
             return rc;
-        insSample_.bind(1, nextSeq_).bind(2, s.wall).bind(3, s.span).bind(4, s.load).bind(5, raw(levelOf(s.load)));
+        insSample_.bind(1, nextSeq_).bind(2, s.wall).bind(3, s.span).bind(4, s.load).bind(5, s.level);
         insSample_.bind(6, s.pMean).bind(7, s.eMean);
         insSample_.bind(8, rounded(s.memUsed)).bind(9, rounded(s.memTotal)).bind(10, rounded(s.swap));
         insSample_.bind(11, s.loadAvg[0]).bind(12, s.loadAvg[1]).bind(13, s.loadAvg[2]);

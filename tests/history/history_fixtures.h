@@ -39,6 +39,7 @@ inline HistorySample sampleAt(double wall, double load, std::initializer_list<st
     s.wall = wall;
     s.span = span;
     s.load = load;
+    s.level = load < 0.1 ? 0 : load < 0.3 ? 1 : load < 0.6 ? 2 : load < 0.85 ? 3 : 4;
     s.memUsed = 4e9;
     s.memTotal = 16e9;
     s.thermal = "nominal";
