@@ -155,13 +155,13 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                               "busy and the findings that held (the last hour unless --since or "
                                               "--from say otherwise)."));
     QCommandLineOption since(QStringLiteral("since"),
-                             QStringLiteral("With --history: the range back from now, e.g. 10m, 1h, 2d."),
+                             QStringLiteral("For --history, the range back from now, e.g. 10m, 1h, 2d."),
                              QStringLiteral("span"));
     QCommandLineOption from(QStringLiteral("from"),
-                            QStringLiteral("With --history: where the range starts, e.g. \"2026-12-17 14:00\" or "
+                            QStringLiteral("For --history, where the range starts, e.g. \"2026-12-17 14:00\" or "
                                            "14:00 (today)."),
                             QStringLiteral("time"));
-    QCommandLineOption to(QStringLiteral("to"), QStringLiteral("With --history: where the range ends (default now)."),
+    QCommandLineOption to(QStringLiteral("to"), QStringLiteral("For --history, where the range ends (default now)."),
                           QStringLiteral("time"));
     p.addOptions({history, since, from, to});
     QCommandLineOption processSource(QStringLiteral("process-source"),
