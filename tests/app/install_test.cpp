@@ -60,6 +60,9 @@ TEST_F(Installed, TreeHoldsExactlyTheProgramsFiles)
 {
     const std::set<std::string> expected = {
         "bin/tarvolo",
+        "bin/tarvolo-recorder",
+        "lib/systemd/user/tarvolo-recorder.service",
+        "share/tarvolo/autostart/org.tarvolo.Recorder.desktop",
         "libexec/tarvolo/tarvolo-terminate",
         "share/applications/" + appId + ".desktop",
         "share/metainfo/" + appId + ".metainfo.xml",
@@ -109,6 +112,24 @@ TEST_F(Installed, DesktopToolsAcceptTheEntryAndTheMetainfo)
     EXPECT_NE(slurp(file("share/metainfo/" + appId + ".metainfo.xml"))
                   .find("<launchable type=\"desktop-id\">" + appId + ".desktop</launchable>"),
               std::string::npos);
+}
+
+TEST_F(Installed, TheRecordersUnitAndAutostartEntryStartTheInstalledRecorder)
+{
+    const fs::path entry = file("share/tarvolo/autostart/org.tarvolo.Recorder.desktop");
+    auto desktop = runProgram({"desktop-file-validate", entry.string()});
+    EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
+    EXPECT_EQ(desktop.out + desktop.err, "");
+    const std::string unit = slurp(file("lib/systemd/user/tarvolo-recorder.service"));
+    for (const std::string& text : {slurp(entry), unit}) {
+        const auto at = text.find("Exec");
+        ASSERT_NE(at, std::string::npos);
+        const std::string line = text.substr(at, text.find('\n', at) - at);
+        EXPECT_EQ(line.substr(line.size() - std::string("/bin/tarvolo-recorder").size()), "/bin/tarvolo-recorder")
+            << line;
+    }
+    // Off by default: nothing here enables it; the unit says what enabling it means.
+    EXPECT_NE(unit.find("\n[Install]\nWantedBy=default.target\n"), std::string::npos) << unit;
 }
 
 TEST_F(Installed, ManPageRendersWithEveryOption)
