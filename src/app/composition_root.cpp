@@ -132,6 +132,7 @@ Engine::Deps CompositionRoot::engineDeps()
     d.clock = std::make_shared<SteadyClock>();
     d.uid = uid_;
     d.identify = identity();
+    d.self = captured() ? 0 : static_cast<std::int32_t>(::getpid());
     return d;
 }
 
@@ -146,6 +147,8 @@ Monitor::Deps CompositionRoot::monitorDeps(std::shared_ptr<WindowServices> windo
     d.procs = processes();
     d.actions = actions();
     d.uid = uid_;
+    // Only this process is "this app"; in a captured tree none is.
+    d.self = captured() ? 0 : static_cast<std::int32_t>(::getpid());
     d.apps = runningApps();
     d.identify = identity();
     d.readOnly = captured();

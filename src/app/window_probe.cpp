@@ -173,6 +173,8 @@ private:
                                         {"count", r->countText()},
                                         {"share", r->shareText()},
                                         {"open", r->isOpen()},
+                                        {"stillRunning", r->stillRunningText()},
+                                        {"stillRunningNote", r->stillRunningNoteText()},
                                         {"iconImage", r->icon()->showsImage()},
                                         {"iconColor", iconColor(r->icon())},
                                         {"header", place(r->header())},

@@ -90,7 +90,7 @@ void Engine::resetStats()
 Engine::Snapshot Engine::snapshot() const
 {
     Snapshot snap;
-    snap.groups = AppGroup::build(d_.procs->snapshot(), d_.uid, d_.identify);
+    snap.groups = AppGroup::build(d_.procs->snapshot(), d_.uid, d_.identify, d_.self);
     snap.swap = d_.probes->swapUsed();
     return snap;
 }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ public:
         std::uint32_t uid = 0; // whose processes count as "own"
         // Which desktop application a process belongs to; empty groups by executable only.
         AppIdentityLookup identify;
+        // This program's pid: only its process is "this app" (see AppGroup::build). Absent,
+        // every process of the program is; a captured tree passes 0, as none of it is us.
+        std::optional<std::int32_t> self;
     };
 
     // Throws std::invalid_argument when probes, procs or clock is missing.

@@ -55,6 +55,9 @@ struct MonitorState {
     // For slowed groups whose slowdown cannot simply be taken back: why, in the user's words.
     std::map<std::string, std::string> throttleNotes;
     std::map<std::string, Time> hotSince;
+    // Groups asked to quit that still ran when looked at again a while later (the request was
+    // ignored, or waits for an answer): the apps card says so and offers Force Quit.
+    std::set<std::string> stillRunning;
     Time lastProcRefresh = distantPast;
     bool procBusy = false;
 

@@ -43,7 +43,7 @@ Monitor::Deps checked(Monitor::Deps d)
 namespace {
 Engine::Deps engineDeps(Monitor::Deps& d)
 {
-    return {std::move(d.probes), d.procs, d.clock, *d.uid, d.identify};
+    return {std::move(d.probes), d.procs, d.clock, *d.uid, d.identify, d.self};
 }
 } // namespace
 

@@ -53,6 +53,9 @@ public:
         std::shared_ptr<ProcessSource> procs;
         std::shared_ptr<Actions> actions;
         std::optional<std::uint32_t> uid;
+        // This program's pid: only its process is "this app". Absent, every process the
+        // catalogue names as this program is (a captured tree passes 0: none of it is us).
+        std::optional<std::int32_t> self;
         // The user's running desktop applications, which the relief sheet proposes to close.
         std::shared_ptr<RunningApps> apps;
         // Which desktop application a process belongs to, for grouping; empty groups by
@@ -101,7 +104,10 @@ public:
     const std::optional<std::string>& lastError() const { return s_.lastError; }
     // Slows the group's own processes down, or restores them when the group is slowed.
     void toggleThrottle(const AppGroup& group);
+    // A polite quit is looked at again `quitAnswerAfter` seconds later: a group whose processes
+    // still run then lands in `stillRunning` until they end or are force-quit.
     void quit(const AppGroup& group, bool force);
+    static constexpr double quitAnswerAfter = 10;
     // Restarts the restartable services of the groups; a failure lands in lastError. Returns at
     // once: the answer may wait for a password prompt, and `restarting` says so meanwhile. A
     // second restart while one waits is refused, with a message in lastError.
@@ -171,6 +177,8 @@ private:
     void stopProcs();
     void publishProcs(Engine::Snapshot snapshot);
     void refreshSoon();
+    // Compares the quits that are due with the snapshot just published.
+    void checkQuits();
     void restartDone(std::optional<std::string> error);
     void reliefOutcome(const std::vector<ReliefItem>& chosen, double before, std::uint64_t run);
 
@@ -184,6 +192,14 @@ private:
     // Counts the sheet's openings and closings: an outcome lands only if no other came after
     // the closing it measures.
     std::uint64_t reliefRun_ = 0;
+    // A polite quit waiting to be looked at again: the processes asked, and from when on a
+    // snapshot tells whether they are still there.
+    struct QuitCheck {
+        std::string key;
+        std::vector<ProcRef> asked;
+        Time due = 0;
+    };
+    std::vector<QuitCheck> quitChecks_;
     struct ProcJob;
     std::shared_ptr<ProcJob> procJob_; // lets the destructor wait for a snapshot in flight
 };

@@ -65,7 +65,35 @@ void Monitor::publishProcs(Engine::Snapshot snapshot)
 {
     s_.procBusy = false;
     engine_.publish(std::move(snapshot));
+    checkQuits();
     emit procsChanged();
+}
+
+void Monitor::checkQuits()
+{
+    // Only a snapshot started once the quit was due tells: an earlier one saw the processes
+    // before they had their time to close.
+    const Time started = s_.lastProcRefresh;
+    for (auto it = quitChecks_.begin(); it != quitChecks_.end();) {
+        if (started < it->due) {
+            ++it;
+            continue;
+        }
+        // The same processes (pid and start time), not newcomers that took their numbers.
+        const bool running = std::any_of(it->asked.begin(), it->asked.end(), [&](const ProcRef& a) {
+            return std::any_of(s_.groups.begin(), s_.groups.end(), [&](const AppGroup& g) {
+                return std::any_of(g.members.begin(), g.members.end(),
+                                   [&](const ProcRef& m) { return m.pid == a.pid && m.start == a.start; });
+            });
+        });
+        if (running) {
+            s_.stillRunning.insert(it->key);
+            ++it;
+        } else {
+            s_.stillRunning.erase(it->key);
+            it = quitChecks_.erase(it);
+        }
+    }
 }
 
 std::vector<std::pair<Kind, double>> Monitor::byKind() const { return engine_.byKind(); }
@@ -107,7 +135,16 @@ void Monitor::quit(const AppGroup& group, bool force)
 {
     if (d_.readOnly)
         return;
-    d_.actions->quit(group.appPath, group.ownRefs(), force);
+    const std::vector<ProcRef> asked = group.ownRefs();
+    d_.actions->quit(group.appPath, asked, force);
+    // A newer request replaces what was said about the older one.
+    std::erase_if(quitChecks_, [&](const QuitCheck& c) { return c.key == group.key; });
+    if (s_.stillRunning.erase(group.key))
+        emit procsChanged();
+    if (!force && !asked.empty()) {
+        quitChecks_.push_back({group.key, asked, d_.clock->now() + quitAnswerAfter});
+        d_.work->after(quitAnswerAfter, this, [this] { refreshProcs(); });
+    }
     refreshSoon();
 }
 

@@ -88,8 +88,9 @@ double unseenInScopes(const std::vector<ScopePart>& parts)
 } // namespace
 
 std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, std::uint32_t myUid,
-                                      const AppIdentityLookup& identify)
+                                      const AppIdentityLookup& identify, std::optional<std::int32_t> self)
 {
+    std::unordered_map<std::string, bool> isThisApp; // per key: one catalogue look-up each
     std::unordered_map<std::string, std::size_t> index;
     std::vector<AppGroup> groups;
     std::vector<std::map<std::string, double>> perName;
@@ -97,6 +98,15 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
     for (const ProcSample& s : samples) {
         std::optional<AppIdentity> id = identify ? identify(s) : std::nullopt;
         auto [key, app] = keyFor(s, id);
+        if (self && s.pid != *self) {
+            auto [known, first] = isThisApp.try_emplace(key, false);
+            if (first)
+                known->second = Known::lookup(key, app ? *app : s.path, {}).kind == Kind::thisApp;
+            if (known->second) {
+                key = std::string(otherRunKey);
+                app.reset();
+            }
+        }
         auto [it, fresh] = index.try_emplace(key, groups.size());
         if (fresh) {
             AppGroup g;

@@ -52,8 +52,13 @@ struct AppGroup {
                                                                      const std::optional<AppIdentity>& id);
     // Folds a snapshot into groups, busiest first; `myUid` is the real uid of this program.
     // Equal CPU: groups by key, children by name, both ascending, so the order is reproducible.
+    // With `self` (this program's pid) only that process is this app (its children's time is in
+    // its own figure once waited for): the program's other processes, another window or a
+    // report run, are grouped under otherRunKey. Without, every process of the program is.
     static std::vector<AppGroup> build(const std::vector<ProcSample>& samples, std::uint32_t myUid,
-                                       const AppIdentityLookup& identify = {});
+                                       const AppIdentityLookup& identify = {},
+                                       std::optional<std::int32_t> self = std::nullopt);
+    static constexpr std::string_view otherRunKey = "Another Tarvolo";
 
     std::uint32_t ownUid = 0; // the uid that `ownPids` was chosen by
 };

@@ -200,6 +200,17 @@ std::vector<Known> linuxKnown()
         "Quit it when you're not using it, and turn off video or animated emoji.",
         {},
     });
+    // This program's other processes (AppGroup::otherRunKey): a second window or a report run
+    // costs the user like any app, and is not this window.
+    t.push_back({
+        {"another tarvolo"},
+        {},
+        "Tarvolo (another window or run)",
+        Kind::yourApp,
+        "Another Tarvolo window, or a report run, measuring the CPU on its own. It is not this window.",
+        "Close it if one window is enough, or set its Refresh to 5s.",
+        {},
+    });
     return t;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <set>
 
@@ -49,6 +51,7 @@ TEST(CompositionRoot, ACapturedTreeIsOnlyRead)
 
     Monitor::Deps d = wiring.monitorDeps(std::make_shared<FakeWindows>());
     EXPECT_TRUE(d.readOnly);
+    EXPECT_EQ(d.self, 0); // none of a captured tree's processes is this one
     EXPECT_NE(dynamic_cast<ReadOnlyActions*>(d.actions.get()), nullptr);
     // One of each, shared by everyone who asks.
     EXPECT_EQ(d.procs, wiring.processes());
@@ -98,6 +101,7 @@ TEST(CompositionRoot, TheLiveRootActsThroughTheCheckedActions)
     EXPECT_NE(dynamic_cast<LinuxActions*>(d.actions.get()), nullptr);
     EXPECT_TRUE(d.identify);
     EXPECT_EQ(d.uid, wiring.uid());
+    EXPECT_EQ(d.self, ::getpid()); // "this app" is this process, not every run of the program
 }
 
 } // namespace

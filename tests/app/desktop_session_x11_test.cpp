@@ -261,6 +261,7 @@ protected:
     std::string display_, self_;
     pid_t program_ = 0, busy_ = 0, polite_ = 0, idle1_ = 0, idle2_ = 0;
     std::vector<pid_t*> children_{&program_, &busy_, &polite_, &idle1_, &idle2_};
+    pid_t stubborn_ = 0;
 };
 
 TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
@@ -462,6 +463,52 @@ TEST_F(DesktopSession, ACapturedTreeIsNeverActedOn)
     std::this_thread::sleep_for(std::chrono::seconds(3)); // past the refresh after an action
     EXPECT_TRUE(alive(idle1_));
     EXPECT_TRUE(alive(idle2_));
+    EXPECT_TRUE(alive(program_));
+}
+
+// A program that ignores the polite request (a shell that traps TERM): ten seconds after Quit its
+// row says it is still running and offers Force Quit, which ends it. The shell runs under a name
+// of its own, so the group holds our process alone and nothing else of this user is signalled.
+TEST_F(DesktopSession, AQuitThatIsIgnoredIsSaidAndForceQuitEndsIt)
+{
+    const std::string name = "stubborn-e2e-" + std::to_string(::getpid());
+    const std::string shell = scratch_.root() + "/" + name;
+    std::filesystem::copy_file("/bin/sh", shell);
+    std::filesystem::permissions(shell, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    stubborn_ = spawn({shell, "-c", "trap '' TERM; while :; do :; done"}, {});
+    children_.push_back(&stubborn_);
+    ASSERT_GT(stubborn_, 0);
+    startProgram();
+    const QString key = QString::fromStdString(name);
+    auto listed = [&](const QJsonObject& s) { return !findIn(s["apps"].toObject()["rows"].toArray(), "key", key).isEmpty(); };
+    QJsonObject s = probe_.waitFor([](const QJsonObject& s) { return s["launched"].toBool(); }, 60);
+    if (!listed(s)) {
+        probe_.ask("reveal-more");
+        ASSERT_TRUE(click(probe_.state()["apps"].toObject()["more"].toObject()));
+        pointerAway();
+    }
+    s = probe_.waitFor(listed, 30);
+    ASSERT_TRUE(listed(s)) << dump(s);
+
+    QJsonObject row = openRow(key);
+    ASSERT_TRUE(row["open"].toBool()) << dump(probe_.state());
+    EXPECT_EQ(row["stillRunning"].toString(), "");
+    ASSERT_TRUE(pressAndConfirm(key, "Quit"));
+    auto said = [&](const QJsonObject& s) {
+        return findIn(s["apps"].toObject()["rows"].toArray(), "key", key)["stillRunning"].toString() == "still running";
+    };
+    s = probe_.waitFor(said, 60);
+    row = findIn(s["apps"].toObject()["rows"].toArray(), "key", key);
+    ASSERT_TRUE(said(s)) << dump(s);
+    EXPECT_EQ(row["stillRunningNote"].toString(),
+              "Still running: it did not quit when asked. Force Quit ends it at once (unsaved work is lost).");
+    EXPECT_TRUE(findIn(row["actions"].toArray(), "text", "Force Quit")["enabled"].toBool());
+    EXPECT_TRUE(alive(stubborn_)) << "the shell was meant to ignore the request";
+
+    ASSERT_TRUE(pressAndConfirm(key, "Force Quit"));
+    auto status = test::reap(stubborn_, 15);
+    ASSERT_TRUE(status) << "Force Quit left the shell running";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
     EXPECT_TRUE(alive(program_));
 }
 

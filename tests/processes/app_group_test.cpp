@@ -209,6 +209,33 @@ TEST(AppGroupBuild, WholeScopeCountsWhatRanUnseen)
     }
 }
 
+// "This app" is this process: another Tarvolo window and a report run of the same user are a
+// group of their own, which the user may quit like any app, and never count as this one's cost.
+TEST(AppGroupBuild, OnlyThisProcessIsThisApp)
+{
+    const std::vector<ProcSample> rows{row(100, me, 5, 1000, "/usr/bin/tarvolo"), row(200, me, 40, 1000, "/usr/bin/tarvolo"),
+                                       row(300, me, 10, 1000, "/opt/other/tarvolo"), row(400, me, 3, 1000, "/usr/bin/cc")};
+    auto groups = AppGroup::build(rows, me, {}, 100);
+    const AppGroup* self = find(groups, "tarvolo");
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->info().kind, Kind::thisApp);
+    EXPECT_EQ(self->pids, (std::vector<std::int32_t>{100}));
+    EXPECT_DOUBLE_EQ(self->cpu, 5);
+    const AppGroup* others = find(groups, std::string(AppGroup::otherRunKey));
+    ASSERT_NE(others, nullptr);
+    EXPECT_EQ(others->info().kind, Kind::yourApp);
+    EXPECT_EQ(others->pids, (std::vector<std::int32_t>{200, 300}));
+    EXPECT_EQ(others->ownPids, (std::vector<std::int32_t>{200, 300}));
+    EXPECT_EQ(find(groups, "cc")->info().kind == Kind::thisApp, false);
+
+    // A captured tree: none of its processes is us.
+    auto captured = AppGroup::build(rows, me, {}, 0);
+    EXPECT_EQ(find(captured, "tarvolo"), nullptr);
+    EXPECT_EQ(find(captured, std::string(AppGroup::otherRunKey))->pids.size(), 3u);
+    // Without the pid every process of the program counts, as before.
+    EXPECT_EQ(find(AppGroup::build(rows, me), "tarvolo")->pids.size(), 3u);
+}
+
 TEST(ProcSample, NameIsTheLastComponent)
 {
     EXPECT_EQ(row(1, 1, 0, 0, "/Applications/My App.app/Contents/MacOS/My App").name(), "My App");

@@ -1,5 +1,6 @@
 #pragma once
 // A main window on scripted probes, in-memory settings and a hand-stepped work queue.
+#include "bench/scores.h"
 #include "platform/actions.h"
 #include "platform/process_source.h"
 #include "platform/running_apps.h"
@@ -34,6 +35,7 @@ struct WindowRig {
         d.monitor.work = work;
         d.monitor.windows = windows;
         d.monitor.startTimer = timer;
+        d.monitor.benchmark = [this] { return benchResult; }; // never the real five seconds
         auto src = std::make_shared<FakeProcessSource>();
         src->push({ProcSample{4242, 1000, 12.0, 2048, "/usr/bin/firefox", 1, true, 0, {}, {}}});
         procs = src;
@@ -62,6 +64,7 @@ struct WindowRig {
     // Runs the background snapshot and publishes its groups.
     void publishProcs() { work->runAll(); }
 
+    Scores benchResult;
     FakeProbes* probes = nullptr;
     RecordingActions* actions = nullptr;
     std::shared_ptr<FakeProcessSource> procs;

@@ -145,6 +145,9 @@ AppRow::AppRow(const AppGroup& group, QWidget* parent) : QWidget(parent), group_
                             Theme::font(Theme::Font::caption), header_);
     slowed_->hide();
     meta->addWidget(slowed_);
+    stillRunning_ = captionLabel(qs(AppRowText::stillRunningBadge()), NamedColor::orange, header_);
+    stillRunning_->hide();
+    meta->addWidget(stillRunning_);
     meta->addStretch(1);
     names->addLayout(meta);
     line->addLayout(names, 1);
@@ -190,6 +193,10 @@ void AppRow::buildExplanation()
     slowNote_ = new WrapLabel(QString(), NamedColor::orange, Theme::font(Theme::Font::caption), explanation_);
     slowNote_->hide();
     col->addWidget(slowNote_);
+    stillRunningNote_ =
+        new WrapLabel(qs(AppRowText::stillRunningNote()), NamedColor::orange, Theme::font(Theme::Font::caption), explanation_);
+    stillRunningNote_->hide();
+    col->addWidget(stillRunningNote_);
 }
 
 QWidget* AppRow::actionRow()
@@ -246,6 +253,7 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     setPinned(busy_, busy ? qs(*busy) : QString());
     showIf(busy_, busy.has_value());
     showIf(slowed_, view.slowed);
+    showIf(stillRunning_, view.stillRunning);
     bar_->setCpu(group.cpu);
     setPinned(share_, qs(AppRowText::shareText(group.cpu)), share_->width());
     share_->setTone(AppRowText::shareIsRed(group.cpu) ? Tone(NamedColor::red) : Tone(Theme::Style::primary));
@@ -287,12 +295,17 @@ void AppRow::setGroup(const AppGroup& group, const View& view)
     const bool note = view.slowed && !view.slowNote.empty();
     slowNote_->setText(note ? qs(view.slowNote) : QString());
     showIf(slowNote_, note);
+    // A quit that was ignored: said beside the Force Quit that ends it.
+    showIf(stillRunningNote_, view.stillRunning && a.quit);
 }
 
 QString AppRow::spokenSummary() const
 {
-    return qs(SpokenText::appRow(group_.key, kindText().toStdString(), countText().toStdString(),
-                                 busyText().toStdString(), slowedShown(), shareText().toStdString()));
+    std::string notes = busyText().toStdString();
+    if (!stillRunning_->isHidden())
+        notes += (notes.empty() ? "" : ", ") + stillRunning_->text().toStdString();
+    return qs(SpokenText::appRow(group_.key, kindText().toStdString(), countText().toStdString(), notes, slowedShown(),
+                                 shareText().toStdString()));
 }
 
 QString AppRow::nameText() const { return name_->text(); }
@@ -311,6 +324,11 @@ QString AppRow::titleText() const { return title_ && !title_->isHidden() ? title
 QString AppRow::whyText() const { return why_ ? why_->text() : QString(); }
 QString AppRow::fixText() const { return fix_ ? fix_->text() : QString(); }
 QString AppRow::insideText() const { return inside_ && !inside_->isHidden() ? inside_->text() : QString(); }
+QString AppRow::stillRunningText() const { return stillRunning_->isHidden() ? QString() : stillRunning_->text(); }
+QString AppRow::stillRunningNoteText() const
+{
+    return stillRunningNote_ && !stillRunningNote_->isHidden() && view_.open ? stillRunningNote_->text() : QString();
+}
 QString AppRow::slowNoteText() const { return slowNote_ && !slowNote_->isHidden() ? slowNote_->text() : QString(); }
 
 std::vector<QString> AppRow::actionTexts() const

@@ -55,6 +55,7 @@ public:
         std::string slowNote; // why a slow-down cannot simply be taken back; empty when it can
         bool readOnly = false; // a captured tree's processes: the action buttons are off
         int eCount = 0;        // the machine's efficiency processors: what slowing down does
+        bool stillRunning = false; // asked to quit a while ago and still there: Force Quit is offered
     };
 
     explicit AppRow(const AppGroup& group, QWidget* parent = nullptr);
@@ -82,6 +83,9 @@ public:
     QString fixText() const;
     QString insideText() const; // empty while hidden
     QString slowNoteText() const; // empty while hidden
+    // "still running" on the line and the note beside Force Quit; empty while hidden.
+    QString stillRunningText() const;
+    QString stillRunningNoteText() const;
     // The action row's visible controls, in order, by their text.
     std::vector<QString> actionTexts() const;
     // A visible button of the action row by its text, or null.
@@ -107,6 +111,7 @@ private:
     ToneLabel* counts_;
     ToneLabel* busy_;
     IconLabel* slowed_;
+    ToneLabel* stillRunning_;
     LoadBar* bar_;
     ToneLabel* share_;
     QWidget* explanation_ = nullptr;
@@ -122,6 +127,7 @@ private:
     SymbolButton* forceQuit_ = nullptr;
     ToneLabel* systemNote_ = nullptr;
     WrapLabel* slowNote_ = nullptr;
+    WrapLabel* stillRunningNote_ = nullptr;
 };
 
 } // namespace tarvolo

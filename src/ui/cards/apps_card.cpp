@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,9 +39,29 @@ AppsCard::AppsCard(Monitor& m, int activeCores, Present present, QWidget* parent
     listLayout_->setSpacing(0);
     content()->addWidget(list_);
 
+    // The held note stands beside "Show more", below the rows: showing it never moves a row
+    // from under the pointer.
+    auto* below = new QHBoxLayout;
+    below->setSpacing(Theme::px(12));
     more_ = new SymbolButton({}, qs(AppRowText::moreButton(false)), this);
-    content()->addWidget(more_, 0, Qt::AlignLeft);
+    below->addWidget(more_, 0, Qt::AlignVCenter);
+    heldNote_ = new WrapLabel(qs(AppRowText::heldNote()), Theme::Style::secondary, small, this);
+    heldNote_->setVisible(false);
+    below->addWidget(heldNote_, 1, Qt::AlignVCenter);
+    content()->addLayout(below);
     connect(more_, &QPushButton::clicked, this, [this] { setShowAll(!showAll_); });
+    // The keyboard in the list holds the order as the pointer does; leaving lets it catch up.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (relisting_)
+            return;
+        auto in = [this](QWidget* w) { return w && (w == list_ || list_->isAncestorOf(w)); };
+        if (in(from) == in(to))
+            return;
+        if (held())
+            showHeld();
+        else
+            refresh();
+    });
 
     connect(&m_, &Monitor::procsChanged, this, &AppsCard::refresh);
     connect(&m_, &Monitor::throttledChanged, this, &AppsCard::refresh);
@@ -76,17 +97,23 @@ bool AppsCard::pointerOver() const
     return at && (at == list_ || list_->isAncestorOf(at));
 }
 
-bool AppsCard::held() const { return pointerOver() || openRowHolds(); }
+bool AppsCard::held() const { return pointerOver() || focusInList(); }
 
-bool AppsCard::openRowHolds() const
+bool AppsCard::focusInList() const
 {
-    // An open row holds the order while its group is still there to act on.
-    const auto& groups = m_.state().groups;
-    return std::any_of(order_.begin(), order_.end(), [&](AppRow* r) {
-        return expanded_.count(r->key()) &&
-               std::any_of(groups.begin(), groups.end(), [&](const AppGroup& g) { return g.key == r->key(); });
-    });
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == list_ || list_->isAncestorOf(f));
 }
+
+void AppsCard::showHeld()
+{
+    // Only while there are rows whose order could change.
+    const bool shown = held() && !order_.empty();
+    if (heldNote_->isHidden() == shown)
+        heldNote_->setVisible(shown);
+}
+
+QString AppsCard::heldText() const { return heldNote_->isHidden() ? QString() : heldNote_->text(); }
 
 bool AppsCard::eventFilter(QObject* watched, QEvent* e)
 {
@@ -94,6 +121,8 @@ bool AppsCard::eventFilter(QObject* watched, QEvent* e)
         hovered_ = e->type() == QEvent::Enter;
         if (!held())
             refresh(); // catches up with the snapshots that came meanwhile
+        else
+            showHeld();
     }
     return Card::eventFilter(watched, e);
 }
@@ -101,7 +130,8 @@ bool AppsCard::eventFilter(QObject* watched, QEvent* e)
 void AppsCard::refresh()
 {
     const bool pointer = pointerOver(); // asks the display where the pointer is: once a refresh
-    relist(!pointer && !openRowHolds(), pointer);
+    relist(!pointer && !focusInList(), pointer);
+    showHeld();
 }
 
 void AppsCard::relist(bool reorder, bool pointer)
@@ -109,8 +139,9 @@ void AppsCard::relist(bool reorder, bool pointer)
     const MonitorState& s = m_.state();
     // Held, the rows shown stay in their places so that a click lands on the row it was aimed
     // at; their figures still follow the snapshots. Under the pointer a row whose group is gone
-    // keeps its place and last figures until the list catches up; held only by an open row, gone
-    // rows leave and newcomers join at the end, so a new cause still shows while one is read.
+    // keeps its place and last figures until the list catches up; held only by the keyboard
+    // focus, gone rows leave and newcomers join at the end, so a new cause still shows.
+    relisting_ = true; // moving the focus of a row that leaves is not the person leaving the list
     std::vector<std::pair<AppRow*, const AppGroup*>> shown;
     const std::vector<std::size_t> listed = AppRowText::listed(s.groups, showAll_);
     if (reorder) {
@@ -158,6 +189,7 @@ void AppsCard::relist(bool reorder, bool pointer)
         view.open = expanded_.count(g.key) > 0;
         view.hotSeconds = m_.busyFor(g);
         view.slowed = s.throttled.count(g.key) > 0;
+        view.stillRunning = s.stillRunning.count(g.key) > 0;
         view.readOnly = m_.readOnly();
         view.eCount = s.eCount;
         if (auto note = s.throttleNotes.find(g.key); note != s.throttleNotes.end())
@@ -209,6 +241,7 @@ void AppsCard::relist(bool reorder, bool pointer)
     // Then to the row now in its place, which is in view where the old one was.
     if (focusFrom && list_->hasFocus() && !order_.empty())
         order_[std::min(*focusFrom, order_.size() - 1)]->setFocus(Qt::OtherFocusReason);
+    relisting_ = false;
 }
 
 void AppsCard::toggle(const std::string& key)
@@ -230,6 +263,7 @@ void AppsCard::setShowAll(bool all)
         return;
     showAll_ = all;
     relist(true); // asked for a longer or shorter list: it is made afresh
+    showHeld();
 }
 
 AppRow* AppsCard::row(const std::string& key) const

@@ -21,9 +21,9 @@ struct AppGroup;
 
 // "What's using the CPU, grouped by app": the busiest groups, each a row that opens into an
 // explanation with the actions that fit it. Rows are kept by group key across refreshes and only
-// moved when the order changes, so open rows stay open and nothing flickers. While the pointer is
-// over the list or a row is open the order is held (only the figures change); the list catches
-// up once neither holds.
+// moved when the order changes, so open rows stay open and nothing flickers. While the pointer or
+// the keyboard focus is in the list the order is held (only the figures change) and the card
+// says so; the list catches up once neither is.
 class AppsCard : public Card {
     Q_OBJECT
 public:
@@ -51,8 +51,10 @@ public:
     QString quietText() const;
     // How many row widgets were ever made (rows are reused, not rebuilt).
     int rowsMade() const { return made_; }
-    // The order is held: the pointer is over the list, or a row is open whose group is still there.
+    // The order is held: the pointer or the keyboard focus is in the list.
     bool held() const;
+    // Said while the order is held; empty otherwise.
+    QString heldText() const;
 
 protected:
     // Over the list by its enter event, or found there when the list moved under a still pointer.
@@ -64,7 +66,8 @@ private:
     AppRow* makeRow(const AppGroup& g);
     // Held (not `reorder`), gone rows stay in place only while the pointer is over the list.
     void relist(bool reorder, bool pointer = false);
-    bool openRowHolds() const;
+    bool focusInList() const;
+    void showHeld();
     void confirmRestart(const AppGroup& g);
     void confirmQuit(const AppGroup& g, bool force);
 
@@ -76,6 +79,8 @@ private:
     QVBoxLayout* listLayout_;
     WrapLabel* quiet_ = nullptr; // made the first time a snapshot lists nothing
     QPushButton* more_;
+    WrapLabel* heldNote_;
+    bool relisting_ = false;
     std::set<std::string> expanded_;
     bool showAll_ = false;
     bool hovered_ = false;

@@ -89,7 +89,7 @@ void DiagnosisCard::refreshStuck()
 {
     stuck_ = m_.stuckServices();
     if (!stuck_.empty())
-        fixIt_->setText(qs(DiagnosisText::fixItButton(stuck_)));
+        fixIt_->setText(literalCaption(qs(DiagnosisText::fixItButton(stuck_))));
     fixIt_->setEnabled(!m_.readOnly());
     if (fixIt_->isHidden() == !stuck_.empty())
         fixIt_->setVisible(!stuck_.empty());
@@ -104,7 +104,12 @@ void DiagnosisCard::refreshPaused()
 void DiagnosisCard::setFindings()
 {
     // New findings every time, but the rows stay: only what differs is redrawn.
-    const auto found = m_.findings();
+    auto found = m_.findings();
+    // The all-clear is a verdict on the load and the processes: before both are measured the
+    // headline says "Measuring…" and nothing is declared fine.
+    const MonitorState& s = m_.state();
+    if ((s.total.empty() || !s.procsSeen) && found.size() == 1 && found.front().icon == "checkmark.circle")
+        found.clear();
     const QFont callout = Theme::font(Theme::Font::callout);
     while (findings_.size() < found.size()) {
         auto* label = new IconLabel("", QString(), Theme::Style::primary, callout, this, IconLabel::Lines::wrapped);

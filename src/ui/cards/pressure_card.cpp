@@ -74,8 +74,10 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
 void PressureCard::refresh()
 {
     const auto& s = m_.state();
-    mem_->setTextIfChanged(QString::fromStdString(ViewText::memoryText(s.mem)));
-    int v = static_cast<int>(std::lround(ViewText::memoryRatio(s.mem) * 1000));
+    // Memory and load are read with the first sample: a dash until then, not "0.0 / 0 GB".
+    const bool measured = !s.total.empty();
+    mem_->setTextIfChanged(measured ? QString::fromStdString(ViewText::memoryText(s.mem)) : qs(ViewText::unmeasured));
+    int v = measured ? static_cast<int>(std::lround(ViewText::memoryRatio(s.mem) * 1000)) : 0;
     if (bar_->value() != v) {
         // A progress bar paints itself at once when its value moves far enough, which paints and
         // flushes whatever else waits to be drawn in the middle of the tick; with updates held
@@ -89,9 +91,10 @@ void PressureCard::refresh()
         tint_ = tint;
         applyTint();
     }
-    load_->setTextIfChanged(QString::fromStdString(ViewText::loadText(s.load)));
-    sentence_->setText(
-        QString::fromStdString(ViewText::coreCountSentence(static_cast<int>(s.cores.size()))));
+    load_->setTextIfChanged(measured ? QString::fromStdString(ViewText::loadText(s.load)) : qs(ViewText::unmeasured));
+    // The processors are known before the first sample counts them.
+    const int cores = s.cores.empty() ? s.processors : static_cast<int>(s.cores.size());
+    sentence_->setText(QString::fromStdString(ViewText::coreCountSentence(cores)));
     if (s.pressure.any())
         stallValue_->setTextIfChanged(qs(ViewText::pressureText(s.pressure)));
     if (stall_->isHidden() == s.pressure.any())

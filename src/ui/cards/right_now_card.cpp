@@ -4,6 +4,7 @@
 #include "monitor/monitor.h"
 #include "ui/values/gauge_view.h"
 #include "ui/text/qt_text.h"
+#include "ui/text/view_text.h"
 #include "ui/controls/tone_label.h"
 #include "ui/controls/wrap_label.h"
 
@@ -44,9 +45,11 @@ void RightNowCard::setInsight(std::function<QString()> insight)
 
 void RightNowCard::refresh()
 {
-    double now = m_.now();
-    gauge_->setValue(now);
-    meaning_->setText(qs(meaning(levelOf(now), m_.state().eCount)));
+    // Before the first sample there is no level to explain: "Measuring…", not the idle sentence.
+    const bool measured = !m_.state().total.empty();
+    const double now = m_.now();
+    gauge_->setValue(measured ? std::optional(now) : std::nullopt);
+    meaning_->setText(measured ? qs(meaning(levelOf(now), m_.state().eCount)) : qs(ViewText::measuring));
     QString insight = insightOf_ ? insightOf_() : QString();
     insight_->setText(insight);
     divider_->setVisible(!insight.isEmpty());

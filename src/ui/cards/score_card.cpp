@@ -6,6 +6,7 @@
 #include "ui/text/qt_text.h"
 #include "ui/values/score_bar.h"
 #include "ui/text/score_text.h"
+#include "ui/text/view_text.h"
 #include "ui/values/spinner.h"
 #include "ui/controls/symbol_button.h"
 #include "ui/controls/tone_label.h"
@@ -133,11 +134,21 @@ void ScoreCard::setLocale(const QLocale& locale)
 
 void ScoreCard::refreshHealth()
 {
-    Health h = m_.health();
-    ring_->setHealth(h.score, h.color, h.label, h.factors);
-    healthLabel_->setTextIfChanged(QStringLiteral("System health: ") + qs(h.label));
-    healthLabel_->setTone(h.color);
-    nothingCosting_->setVisible(h.factors.empty());
+    // The verdict needs the load, memory and temperatures of a first sample; before it there is
+    // nothing to judge, so no "Excellent 100" and no "Nothing is costing points".
+    const bool measured = !m_.state().total.empty();
+    Health h = measured ? m_.health() : Health{};
+    if (measured) {
+        ring_->setHealth(h.score, h.color, h.label, h.factors);
+        healthLabel_->setTextIfChanged(QStringLiteral("System health: ") + qs(h.label));
+        healthLabel_->setTone(h.color);
+    } else {
+        h.factors.clear();
+        ring_->setMeasuring();
+        healthLabel_->setTextIfChanged(QStringLiteral("System health: ") + qs(ViewText::measuring));
+        healthLabel_->setTone(Theme::Style::secondary);
+    }
+    nothingCosting_->setVisible(measured && h.factors.empty());
     if (h.factors == shownFactors_)
         return;
     shownFactors_ = h.factors;
@@ -175,10 +186,25 @@ void ScoreCard::refreshHealth()
 void ScoreCard::refreshScores()
 {
     const MonitorState& s = m_.state();
-    spinner_->setVisible(s.benchRunning);
-    running_->setVisible(s.benchRunning);
+    // The button is off while the benchmark runs, and a control that goes off hands the focus to
+    // the next one in the window, which may be cards away. The keyboard waits on "Running…"
+    // beside it instead, and comes back to the button when the run is over.
+    if (s.benchRunning) {
+        spinner_->setVisible(true);
+        running_->setFocusPolicy(Qt::TabFocus);
+        running_->setVisible(true);
+        if (button_->hasFocus())
+            running_->setFocus(Qt::OtherFocusReason);
+        button_->setEnabled(false);
+    } else {
+        button_->setEnabled(true);
+        if (running_->hasFocus())
+            button_->setFocus(Qt::OtherFocusReason);
+        running_->setFocusPolicy(Qt::NoFocus);
+        running_->setVisible(false);
+        spinner_->setVisible(false);
+    }
     button_->setText(qs(ScoreText::benchButton(s.scores.has_value())));
-    button_->setEnabled(!s.benchRunning);
     result_->setVisible(s.scores.has_value());
     intro_->setVisible(!s.scores.has_value());
     if (!s.scores)

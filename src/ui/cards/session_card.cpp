@@ -38,10 +38,11 @@ SessionCard::SessionCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Thi
 void SessionCard::refresh()
 {
     const auto& s = m_.state();
-    auto stats = ViewText::sessionStats(s.low, s.sum, s.samples, s.peak);
-    lowest_->setValue(stats.lowest);
-    average_->setValue(stats.average);
-    peak_->setValue(stats.peak);
+    // Before the first sample, and after Reset until the next one, nothing is measured: dashes.
+    const auto stats = ViewText::sessionStats(s.low, s.sum, s.samples, s.peak);
+    lowest_->setValue(stats ? std::optional(stats->lowest) : std::nullopt);
+    average_->setValue(stats ? std::optional(stats->average) : std::nullopt);
+    peak_->setValue(stats ? std::optional(stats->peak) : std::nullopt);
     levels_->setSeconds(s.levelSeconds);
 }
 

@@ -51,6 +51,10 @@ void StressCard::refresh()
 {
     const MonitorState& s = m_.state();
     auto line = StressText::runningLine(s.stressMode, s.stressLeft);
+    // Stop goes once the load ends: the keyboard stays beside it, on "Max load", instead of
+    // being handed to whatever comes next in the window (and the page scrolling after it).
+    if (!line && stop_->hasFocus())
+        max_->setFocus(Qt::OtherFocusReason);
     stop_->setVisible(line.has_value());
     running_->setVisible(line.has_value());
     idle_->setVisible(!line);

@@ -16,19 +16,19 @@ StatRow::StatRow(const QString& title, std::string_view symbol, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new IconLabel(symbol, title, Theme::Style::primary, Theme::font(Theme::Font::body), this));
     row->addStretch(1);
-    value_ = new ToneLabel(QStringLiteral("0%"), color(Level::idle), this);
+    value_ = new ToneLabel(qs(ViewText::unmeasured), Theme::Style::secondary, this);
     value_->setFont(Theme::font(Theme::Font::body, QFont::Bold));
     value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     value_->reserveFor(QStringLiteral("100%"));
     row->addWidget(value_);
 }
 
-void StatRow::setValue(double fraction)
+void StatRow::setValue(std::optional<double> fraction)
 {
     const QString before = value_->text();
     fraction_ = fraction;
     value_->setTextIfChanged(QString::fromStdString(ViewText::percentText(fraction)));
-    value_->setTone(color(levelOf(fraction)));
+    value_->setTone(fraction ? Tone(color(levelOf(*fraction))) : Tone(Theme::Style::secondary));
     if (value_->text() != before)
         announce(this);
 }

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string_view>
 
 namespace tarvolo {
@@ -10,12 +11,13 @@ namespace tarvolo {
 class ToneLabel;
 
 // A titled percentage: label with its symbol on the left, the value in bold on the right in
-// the colour of its load level. Read out as one line: "Lowest 12 %".
+// the colour of its load level. Read out as one line: "Lowest 12 %". Without a value: a dash, read
+// out as "not yet measured".
 class StatRow : public QWidget, public Spoken {
     Q_OBJECT
 public:
     StatRow(const QString& title, std::string_view symbol, QWidget* parent = nullptr);
-    void setValue(double fraction);
+    void setValue(std::optional<double> fraction);
     QString valueText() const;
 
     QString spokenName() const override;
@@ -23,7 +25,7 @@ public:
 
 private:
     QString title_;
-    double fraction_ = 0;
+    std::optional<double> fraction_;
     ToneLabel* value_;
 };
 

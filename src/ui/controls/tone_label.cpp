@@ -21,8 +21,12 @@ QColor resolve(const Tone& tone, const QPalette& palette)
     return Theme::named(std::get<NamedColor>(tone), palette);
 }
 
-ToneLabel::ToneLabel(const QString& text, Tone tone, QWidget* parent) : QLabel(text, parent), tone_(tone)
+ToneLabel::ToneLabel(const QString& text, Tone tone, QWidget* parent) : QLabel(parent), tone_(tone)
 {
+    // Names of processes, apps and windows come from outside: "<b>" in one is two letters and a
+    // bracket, never markup (a rich text label would also swallow the clicks on it).
+    setTextFormat(Qt::PlainText);
+    setText(text);
     applyTone();
 }
 

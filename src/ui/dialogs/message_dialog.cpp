@@ -3,6 +3,7 @@
 #include "ui/controls/prominent_button.h"
 #include "ui/controls/symbol_button.h"
 #include "ui/style/theme.h"
+#include "ui/text/qt_text.h"
 #include "ui/window/pending.h"
 
 #include <QFontMetrics>
@@ -28,7 +29,7 @@ int unwrappedWidth(const QString& text, const QFont& font)
 MessageDialog::MessageDialog(const QString& title, const QString& message, QWidget* parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(title);
+    setWindowTitle(literalTitle(title));
     setSizeGripEnabled(false);
     auto* col = new QVBoxLayout(this);
     col->setSizeConstraint(QLayout::SetFixedSize);

@@ -113,6 +113,15 @@ std::string systemNote() { return "Runs as a system process, so it can't be chan
 
 std::string quietNote() { return "Every app is below 0.5% of a core right now."; }
 
+std::string heldNote() { return "Order held while you're in the list; it re-sorts when you leave."; }
+
+std::string stillRunningNote()
+{
+    return "Still running: it did not quit when asked. Force Quit ends it at once (unsaved work is lost).";
+}
+
+std::string stillRunningBadge() { return "still running"; }
+
 std::string readOnlyNote()
 {
     return "Read from a captured system: nothing here is quit, slowed down or restarted.";

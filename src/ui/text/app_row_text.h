@@ -60,6 +60,12 @@ std::string systemNote();
 std::string readOnlyNote();
 // In place of the list once a snapshot has groups but none reaches the floor.
 std::string quietNote();
+// Beside "Show more" while the list keeps its order for the person using it.
+std::string heldNote();
+// In a row whose group was asked to quit and still runs after a while.
+std::string stillRunningNote();
+// The same, short, on the row's line.
+std::string stillRunningBadge();
 
 // A confirmation's texts; the caller adds what the confirming button does.
 struct Confirm {

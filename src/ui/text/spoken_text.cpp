@@ -30,16 +30,22 @@ std::string join(const std::vector<std::string>& parts, const std::string& glue)
 
 std::string percent(double fraction) { return spaced(ViewText::percentText(fraction)); }
 
-std::string gauge(double fraction)
+std::string percent(const std::optional<double>& fraction) { return fraction ? percent(*fraction) : notMeasured; }
+
+std::string gauge(const std::optional<double>& fraction)
 {
-    return "CPU load " + percent(fraction) + ", " + std::string(name(levelOf(fraction)));
+    if (!fraction)
+        return std::string("CPU load ") + notMeasured;
+    return "CPU load " + percent(*fraction) + ", " + std::string(name(levelOf(*fraction)));
 }
 
 std::string core(const std::string& label, double fraction) { return label + " " + percent(fraction); }
 
-std::string health(int score, const std::string& label)
+std::string health(const std::optional<int>& score, const std::string& label)
 {
-    return "System health " + std::to_string(score) + " of 100" + (label.empty() ? "" : ", " + label);
+    if (!score)
+        return std::string("System health ") + notMeasured;
+    return "System health " + std::to_string(*score) + " of 100" + (label.empty() ? "" : ", " + label);
 }
 
 std::string healthFactors(const std::vector<std::pair<std::string, int>>& factors)

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,12 +11,16 @@ namespace tarvolo::SpokenText {
 
 // "43 %"
 std::string percent(double fraction);
-// "CPU load 43 %, Moderate"
-std::string gauge(double fraction);
+// What a screen reader hears for a value not measured yet.
+inline constexpr const char* notMeasured = "not yet measured";
+// percent, or "not yet measured"
+std::string percent(const std::optional<double>& fraction);
+// "CPU load 43 %, Moderate", or "CPU load not yet measured"
+std::string gauge(const std::optional<double>& fraction);
 // "P1 43 %"
 std::string core(const std::string& label, double fraction);
-// "System health 72 of 100, Fair"
-std::string health(int score, const std::string& label);
+// "System health 72 of 100, Fair", or "System health not yet measured"
+std::string health(const std::optional<int>& score, const std::string& label);
 // "Costing points: CPU 62% busy −24, 2.1× more work than cores −9", or "Nothing is costing points".
 std::string healthFactors(const std::vector<std::pair<std::string, int>>& factors);
 // "Time spent at each level: Idle 33 %, Light 33 %, …" with the legend's whole percentages.

@@ -29,6 +29,11 @@ std::string percentText(double fraction)
     return std::to_string(static_cast<long long>(std::llround(std::clamp(v, -1e9, 1e9)))) + "%";
 }
 
+std::string percentText(const std::optional<double>& fraction)
+{
+    return fraction ? percentText(*fraction) : std::string(unmeasured);
+}
+
 std::string thermalText(Thermal t)
 {
     switch (t) {
@@ -139,11 +144,13 @@ std::array<double, 5> levelWidths(const std::array<double, 5>& seconds, double w
     return out;
 }
 
-SessionStats sessionStats(double low, double sum, int samples, double peak)
+std::optional<SessionStats> sessionStats(double low, double sum, int samples, double peak)
 {
+    if (samples < 1)
+        return std::nullopt;
     SessionStats s;
-    s.lowest = samples >= 1 ? low : 0;
-    s.average = samples >= 1 ? sum / samples : 0;
+    s.lowest = low;
+    s.average = sum / samples;
     s.peak = peak;
     return s;
 }

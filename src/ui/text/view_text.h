@@ -5,6 +5,7 @@
 #include "ui/window/machine_info.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,14 @@ namespace tarvolo::ViewText {
 
 // The value x 100 rounded to a whole number, then "%" ("0%", "33%").
 std::string percentText(double fraction);
+
+// What stands in the place of a value that has not been measured yet: never a 0 that reads as
+// a measurement.
+inline constexpr std::string_view unmeasured = "\u2014";
+// Where a sentence about a value would stand before the value exists.
+inline constexpr std::string_view measuring = "Measuring\u2026";
+// percentText, or the dash.
+std::string percentText(const std::optional<double>& fraction);
 
 std::string thermalText(Thermal t);
 NamedColor thermalColor(Thermal t);
@@ -45,13 +54,14 @@ std::array<int, 5> levelShares(const std::array<double, 5>& seconds);
 // Widths of the level bar's segments in a row `width` wide; empty levels get 0.
 std::array<double, 5> levelWidths(const std::array<double, 5>& seconds, double width, double spacing);
 
-// The three statistic rows: lowest (0 before the first sample), average, peak.
+// The three statistic rows: lowest, average, peak; none before the first sample (and after a
+// reset, until the next one).
 struct SessionStats {
     double lowest = 0;
     double average = 0;
     double peak = 0;
 };
-SessionStats sessionStats(double low, double sum, int samples, double peak);
+std::optional<SessionStats> sessionStats(double low, double sum, int samples, double peak);
 
 // The line the window shows while a restart of `what` waits for its answer.
 std::string restartWaiting(const std::string& what, bool admin);

@@ -27,7 +27,7 @@ double GaugeView::sweep(double fraction)
     return std::clamp(std::max(0.005, v), 0.005, 1.0) * kTrack;
 }
 
-void GaugeView::setValue(double fraction)
+void GaugeView::setValue(std::optional<double> fraction)
 {
     if (fraction == value_)
         return;
@@ -41,13 +41,14 @@ QString GaugeView::spokenValue() const { return qs(SpokenText::percent(value_));
 
 QString GaugeView::percentText() const { return QString::fromStdString(ViewText::percentText(value_)); }
 
-QString GaugeView::levelText() const { return qs(name(levelOf(value_))); }
+QString GaugeView::levelText() const { return value_ ? qs(name(levelOf(*value_))) : qs(ViewText::measuring); }
 
 void GaugeView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPalette& pal = palette();
-    const QColor levelColor = Theme::named(color(levelOf(value_)), pal);
+    const QColor levelColor =
+        value_ ? Theme::named(color(levelOf(*value_)), pal) : Theme::style(Theme::Style::secondary, pal);
 
     const double line = kLine * width() / kSide;
     QRectF ring = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
@@ -61,9 +62,11 @@ void GaugeView::paintEvent(QPaintEvent*)
         q.drawArc(ring, start, -static_cast<int>(kTrack * 360 * 16));
     });
     p.setRenderHint(QPainter::Antialiasing);
-    pen.setColor(levelColor);
-    p.setPen(pen);
-    p.drawArc(ring, start, -static_cast<int>(std::lround(sweep(value_) * 360 * 16)));
+    if (value_) {
+        pen.setColor(levelColor);
+        p.setPen(pen);
+        p.drawArc(ring, start, -static_cast<int>(std::lround(sweep(*value_) * 360 * 16)));
+    }
 
     QFont big = Theme::font(Theme::Font::gauge);
     QFont head = Theme::font(Theme::Font::headline);

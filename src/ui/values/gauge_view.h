@@ -4,17 +4,21 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace tarvolo {
 
 // The three-quarter ring of the "Right now" card: open at the bottom, filled clockwise in the
 // colour of the load level, with the percentage, the level's name and "total CPU" inside.
-// Read out as "CPU load 43 %, Moderate".
+// Read out as "CPU load 43 %, Moderate". Until it has a value it shows a dash and "Measuring…".
 class GaugeView : public QWidget, public Spoken {
     Q_OBJECT
 public:
     explicit GaugeView(QWidget* parent = nullptr);
-    void setValue(double fraction);
-    double value() const { return value_; }
+    // Nothing: not measured yet (no arc, no level).
+    void setValue(std::optional<double> fraction);
+    double value() const { return value_.value_or(0); }
+    bool measured() const { return value_.has_value(); }
     QString percentText() const;
     QString levelText() const;
 
@@ -28,7 +32,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    double value_ = 0;
+    std::optional<double> value_;
     StillLayer track_; // the grey ring
 };
 

@@ -3,6 +3,7 @@
 #include "ui/style/theme.h"
 #include "ui/text/qt_text.h"
 #include "ui/text/spoken_text.h"
+#include "ui/text/view_text.h"
 
 #include <QPainter>
 
@@ -34,8 +35,22 @@ void HealthRing::setHealth(int score, NamedColor color, const std::string& label
     announce(this);
 }
 
+void HealthRing::setMeasuring()
+{
+    if (!score_)
+        return;
+    score_.reset();
+    label_.clear();
+    factors_.clear();
+    update();
+    announce(this);
+}
+
 QString HealthRing::spokenName() const { return qs(SpokenText::health(score_, label_)); }
-QString HealthRing::spokenDescription() const { return qs(SpokenText::healthFactors(factors_)); }
+QString HealthRing::spokenDescription() const
+{
+    return score_ ? qs(SpokenText::healthFactors(factors_)) : QString();
+}
 
 void HealthRing::paintEvent(QPaintEvent*)
 {
@@ -50,7 +65,7 @@ void HealthRing::paintEvent(QPaintEvent*)
     });
     p.setRenderHint(QPainter::Antialiasing);
     // From twelve o'clock, clockwise (Qt's angles run counter-clockwise in 1/16 degree).
-    if (int span = static_cast<int>(std::lround(arc(score_) * 360 * 16)); span > 0) {
+    if (int span = score_ ? static_cast<int>(std::lround(arc(*score_) * 360 * 16)) : 0; span > 0) {
         pen.setColor(Theme::named(color_, pal));
         pen.setCapStyle(Qt::RoundCap);
         p.setPen(pen);
@@ -64,7 +79,8 @@ void HealthRing::paintEvent(QPaintEvent*)
     int y = (height() - h) / 2;
     p.setFont(big);
     p.setPen(pal.color(QPalette::WindowText));
-    p.drawText(QRect(0, y, width(), fb.height()), Qt::AlignCenter, QString::number(score_));
+    p.drawText(QRect(0, y, width(), fb.height()), Qt::AlignCenter,
+               score_ ? QString::number(*score_) : qs(ViewText::unmeasured));
     p.setFont(small);
     p.setPen(Theme::style(Theme::Style::secondary, pal));
     p.drawText(QRect(0, y + fb.height(), width(), fs.height()), Qt::AlignCenter, QStringLiteral("/ 100"));

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,14 +15,18 @@ namespace tarvolo {
 
 // The system-health ring: a full circle track, the score's share of it drawn clockwise from the
 // top in the verdict's colour, and the score over "/ 100" in the middle. Read out with the
-// verdict's word, its description listing what costs points.
+// verdict's word, its description listing what costs points. Until the first measurement it shows
+// a dash on the bare track.
 class HealthRing : public QWidget, public Spoken {
     Q_OBJECT
 public:
     using Factors = std::vector<std::pair<std::string, int>>;
     explicit HealthRing(QWidget* parent = nullptr);
     void setHealth(int score, NamedColor color, const std::string& label = {}, const Factors& factors = {});
-    int score() const { return score_; }
+    // Nothing measured yet: no score, no arc.
+    void setMeasuring();
+    int score() const { return score_.value_or(0); }
+    bool measured() const { return score_.has_value(); }
     // The arc's share of the full circle: score / 100 within 0..1.
     static double arc(int score);
 
@@ -32,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    int score_ = 100;
+    std::optional<int> score_;
     NamedColor color_ = NamedColor::green;
     std::string label_;
     Factors factors_;

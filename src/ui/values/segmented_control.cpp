@@ -101,6 +101,11 @@ void SegmentedControl::setSelected(int index)
     selected_ = index;
     for (int i = 0; i < count(); ++i)
         buttons_[static_cast<std::size_t>(i)]->setChecked(i == selected_);
+    // Chosen from elsewhere (a shortcut, the menu) while the keyboard is on this control: the
+    // focus follows the choice, never resting on a segment that is no longer checked.
+    const bool focused = std::any_of(buttons_.begin(), buttons_.end(), [](Button* b) { return b->hasFocus(); });
+    if (focused && selected_ >= 0)
+        buttons_[static_cast<std::size_t>(selected_)]->setFocus(Qt::OtherFocusReason);
     updateFocusStops();
     update();
 }

@@ -2,6 +2,7 @@
 #include "ui/style/app_icon.h"
 #include "ui/card_rig.h"
 
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -243,8 +244,8 @@ TEST(AppsCard, OpenRowStaysOpenAndKeepsItsWidgetWhenTheListCatchesUp)
 }
 
 // Rows re-sorted under the pointer take the click meant for another: while the pointer is over the
-// list or a row is open the order holds (the figures still change), then the list catches up.
-TEST(AppsCard, TheOrderHoldsUnderThePointerAndWhileARowIsOpen)
+// list the order holds (the figures still change) and the card says so, then the list catches up.
+TEST(AppsCard, TheOrderHoldsUnderThePointerAndSaysSo)
 {
     CardRig r;
     r.publish({r.proc("/usr/bin/alpha", 60), r.proc("/usr/bin/beta", 40)});
@@ -259,8 +260,11 @@ TEST(AppsCard, TheOrderHoldsUnderThePointerAndWhileARowIsOpen)
         }
     };
     const std::vector<std::string> before{"alpha", "beta"};
+    const QString note = QStringLiteral("Order held while you're in the list; it re-sorts when you leave.");
 
+    EXPECT_EQ(r.apps().heldText(), "");
     pointer(true);
+    EXPECT_EQ(r.apps().heldText(), note);
     r.publish({r.proc("/usr/bin/alpha", 30), r.proc("/usr/bin/beta", 70), r.proc("/usr/bin/gamma", 90)});
     EXPECT_TRUE(r.apps().held());
     EXPECT_EQ(r.shownKeys(), before);
@@ -275,24 +279,39 @@ TEST(AppsCard, TheOrderHoldsUnderThePointerAndWhileARowIsOpen)
     EXPECT_FALSE(r.row("alpha")->isOpen());
     pointer(false);
     EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta"}));
+    EXPECT_EQ(r.apps().heldText(), "");
+}
 
+// An open row holds nothing (the launch opens the busiest one, which would freeze the list for
+// minutes): the keyboard in the list does, as the pointer does, and the card says so.
+TEST(AppsCard, AnOpenRowLetsTheListSortAndTheKeyboardHoldsIt)
+{
+    CardRig r;
     r.publish({r.proc("/usr/bin/alpha", 60), r.proc("/usr/bin/beta", 40)});
-    r.open("beta");
-    // Held by the open row alone: the rows keep their places, a newcomer joins at the end...
-    r.publish({r.proc("/usr/bin/alpha", 10), r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
-    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"alpha", "beta", "gamma"}));
-    // ...and a group that ended leaves instead of showing its last figures for as long as one reads.
-    r.publish({r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
-    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta", "gamma"}));
-    r.publish({r.proc("/usr/bin/alpha", 10), r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
-    // "Show more" asks for a new list.
-    QTest::mouseClick(r.apps().moreButton(), Qt::LeftButton);
-    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"gamma", "beta", "alpha"}));
-    r.publish({r.proc("/usr/bin/alpha", 80), r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 50)});
-    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"gamma", "beta", "alpha"}));
-    r.open("beta");
+    r.window->resize(1000, 800);
+    r.window->show();
+    r.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.window.get()));
+    QCursor::setPos(r.window->mapToGlobal(QPoint(-100, -100))); // the pointer holds nothing here
+    r.window->launchHooks().expandBusiest();
+    ASSERT_TRUE(r.row("alpha")->isOpen());
+    r.publish({r.proc("/usr/bin/alpha", 10), r.proc("/usr/bin/beta", 40)});
     EXPECT_FALSE(r.apps().held());
-    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"alpha", "gamma", "beta"}));
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta", "alpha"}));
+    EXPECT_EQ(r.apps().heldText(), "");
+
+    // The keyboard on a row: held, said, and a newcomer joins at the end.
+    r.row("alpha")->header()->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(r.apps().held());
+    EXPECT_EQ(r.apps().heldText(), QStringLiteral("Order held while you're in the list; it re-sorts when you leave."));
+    r.publish({r.proc("/usr/bin/alpha", 50), r.proc("/usr/bin/beta", 20), r.proc("/usr/bin/gamma", 90)});
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"beta", "alpha", "gamma"}));
+    // The focus leaves the list: it catches up at once.
+    r.apps().moreButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(r.apps().held());
+    EXPECT_EQ(r.shownKeys(), (std::vector<std::string>{"gamma", "alpha", "beta"}));
+    EXPECT_EQ(r.apps().heldText(), "");
+    EXPECT_TRUE(r.row("alpha")->isOpen());
 }
 
 // The page scrolled the list under a pointer that never moved: no enter event, yet the order holds.
@@ -381,4 +400,76 @@ TEST(AppIcon, KindSymbolWithoutAPathAndOneLookUpPerPath)
     EXPECT_EQ(AppIcon::cacheSize(), before + 1);
     AppIcon missing(std::string("/nonexistent/app.desktop"), Kind::yourApp);
     EXPECT_FALSE(missing.showsImage());
+}
+
+// Names come from outside: one that looks like markup is shown as written, and a click on it
+// reaches its row (a rich text label would take the click for itself).
+TEST(AppsCard, ANameThatLooksLikeMarkupIsShownAsWrittenAndItsRowOpens)
+{
+    CardRig r;
+    const std::string name = "<h2>x<u>z";
+    r.publish({r.proc("/usr/bin/" + name, 40)});
+    r.window->resize(1000, 800);
+    r.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(r.window.get()));
+    AppRow* row = r.row(name);
+    ASSERT_NE(row, nullptr);
+    QLabel* label = nullptr;
+    for (QLabel* l : row->header()->findChildren<QLabel*>())
+        if (l->text() == QString::fromStdString(name))
+            label = l;
+    ASSERT_NE(label, nullptr);
+    // Every character takes its room on the line: nothing was read as a heading or an underline.
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->text()));
+    QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+    EXPECT_TRUE(row->isOpen());
+
+    // The same name on a button and in a window title: an '&' is a letter, "[*]" is text.
+    r.publish({r.proc("/opt/tools/a&b[*]", 40)});
+    r.open("a&b[*]");
+    QTest::mouseClick(r.row("a&b[*]")->actionButton("Quit"), Qt::LeftButton);
+    ASSERT_NE(r.dialog(), nullptr);
+    EXPECT_EQ(r.dialog()->windowTitle(), "Quit a&b[*][*]?"); // shown as "Quit a&b[*]?"
+    QTest::mouseClick(r.dialogButton("Cancel"), Qt::LeftButton);
+}
+
+// A program that ignores the polite request is still there ten seconds later: its row says so and
+// offers Force Quit. The look right after the press is too soon to tell; once it ends, the note goes.
+TEST(AppsCard, AQuitThatIsIgnoredSaysSoAndOffersForceQuit)
+{
+    CardRig r;
+    const ProcSample stubborn = r.proc("/opt/tools/stubborn", 40);
+    r.publish({stubborn});
+    r.open("stubborn");
+    QTest::mouseClick(r.row("stubborn")->actionButton("Quit"), Qt::LeftButton);
+    QTest::mouseClick(r.dialogButton("Quit"), Qt::LeftButton);
+    ASSERT_EQ(r.actions->quits.size(), 1u);
+    auto lookAfter = [&](double seconds) {
+        r.clock->advance(seconds);
+        r.procs->push({stubborn});
+        r.work->runDelayed(seconds);
+        r.work->runAll();
+    };
+    lookAfter(1.5);
+    EXPECT_EQ(r.row("stubborn")->stillRunningText(), "");
+    lookAfter(Monitor::quitAnswerAfter);
+    EXPECT_EQ(r.row("stubborn")->stillRunningText(), "still running");
+    EXPECT_EQ(r.row("stubborn")->stillRunningNoteText(),
+              "Still running: it did not quit when asked. Force Quit ends it at once (unsaved work is lost).");
+    EXPECT_NE(r.row("stubborn")->actionButton("Force Quit"), nullptr);
+    EXPECT_TRUE(r.row("stubborn")->spokenSummary().contains("still running"));
+
+    // The same name in a new process (another pid) is not the one that was asked.
+    ProcSample again = stubborn;
+    again.pid = 9999;
+    r.publish({again});
+    EXPECT_EQ(r.row("stubborn")->stillRunningText(), "");
+
+    // Force Quit asks for no look: it ends the process.
+    r.publish({stubborn});
+    ASSERT_TRUE(r.row("stubborn")->isOpen());
+    QTest::mouseClick(r.row("stubborn")->actionButton("Force Quit"), Qt::LeftButton);
+    QTest::mouseClick(r.dialogButton("Force Quit"), Qt::LeftButton);
+    lookAfter(Monitor::quitAnswerAfter);
+    EXPECT_EQ(r.row("stubborn")->stillRunningText(), "");
 }

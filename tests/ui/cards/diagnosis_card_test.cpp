@@ -22,18 +22,25 @@ void stuckPair(CardRig& r)
 
 } // namespace
 
-TEST(DiagnosisCard, BeforeTheFirstSnapshotMeasuresAndGivesTheAllClear)
+// Nothing is declared fine before the load and the processes are measured; then the all-clear.
+TEST(DiagnosisCard, BeforeTheFirstSampleMeasuresAndGivesNoVerdict)
 {
     test::WindowRig bare; // its start-up snapshot never arrives
     auto cards = ProcessCards::install(*bare.window, 8);
     EXPECT_EQ(cards.diagnosis->headlineText(), "Measuring\u2026");
+    EXPECT_TRUE(cards.diagnosis->findingsShown().empty());
+    EXPECT_EQ(cards.diagnosis->fixItButton(), nullptr);
+    EXPECT_FALSE(cards.diagnosis->pausedNoteShown());
+
+    bare.tick(std::vector<double>(8, 0.05));
+    EXPECT_TRUE(cards.diagnosis->findingsShown().empty()); // the processes are not measured yet
+    bare.m().refreshProcs();
+    bare.publishProcs();
     auto shown = cards.diagnosis->findingsShown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].icon, "checkmark.circle");
     EXPECT_EQ(shown[0].color, NamedColor::green);
-    EXPECT_EQ(shown[0].text, "No problems detected. Load is within what your 8 cores can handle."); // not "0"
-    EXPECT_EQ(cards.diagnosis->fixItButton(), nullptr);
-    EXPECT_FALSE(cards.diagnosis->pausedNoteShown());
+    EXPECT_EQ(shown[0].text, "No problems detected. Load is within what your 8 cores can handle.");
 }
 
 TEST(DiagnosisCard, FixItNamesTwoStuckServicesAndRestartsThemOnlyWhenConfirmed)

@@ -5,6 +5,7 @@
 
 #include "ui/monitor_rig.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QTest>
 
@@ -97,6 +98,21 @@ TEST(ScoreCardStored, AStoredResultIsShownAtStart)
     EXPECT_EQ(card.benchButton()->text(), QStringLiteral("Run again"));
     EXPECT_TRUE(card.detailText().startsWith(
         QStringLiteral("pthread-Intel(R) Xeon(R) \u00b7 8 compute units \u00b7 12.3 TFLOPS measured \u00b7 ")));
+}
+
+// Before the first sample there is nothing to judge: no "Excellent 100", no "Nothing is costing
+// points", and a screen reader hears that it is not measured yet.
+TEST_F(ScoreCardTest, HealthBeforeTheFirstSampleIsNotMeasured)
+{
+    EXPECT_FALSE(card.ring()->measured());
+    EXPECT_EQ(card.healthText(), QStringLiteral("System health: Measuring\u2026"));
+    EXPECT_FALSE(card.nothingCostingShown());
+    EXPECT_TRUE(card.factorTexts().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(card.ring())->text(QAccessible::Name),
+              QStringLiteral("System health not yet measured"));
+    rig.tick(0.0);
+    EXPECT_TRUE(card.ring()->measured());
+    EXPECT_EQ(card.healthText(), QStringLiteral("System health: Excellent"));
 }
 
 TEST_F(ScoreCardTest, HealthWithoutPenaltiesClosesTheRing)

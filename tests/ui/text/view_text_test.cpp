@@ -92,14 +92,15 @@ TEST(ViewText, LevelWidthsShareTheRowAndLeaveEmptyLevelsOut)
     EXPECT_EQ(w[3], 0);
 }
 
-TEST(ViewText, SessionStatsBeforeTheFirstSampleAreZero)
+// Before the first sample (and after a reset) there is nothing to show: not a 0 that reads as idle.
+TEST(ViewText, SessionStatsBeforeTheFirstSampleAreNotMeasured)
 {
-    auto s = sessionStats(1.0, 0, 0, 0);
-    EXPECT_EQ(s.lowest, 0);
-    EXPECT_EQ(s.average, 0);
-    EXPECT_EQ(s.peak, 0);
+    EXPECT_FALSE(sessionStats(1.0, 0, 0, 0).has_value());
     auto later = sessionStats(0.2, 1.2, 3, 0.6);
-    EXPECT_DOUBLE_EQ(later.lowest, 0.2);
-    EXPECT_DOUBLE_EQ(later.average, 0.4);
-    EXPECT_DOUBLE_EQ(later.peak, 0.6);
+    ASSERT_TRUE(later.has_value());
+    EXPECT_DOUBLE_EQ(later->lowest, 0.2);
+    EXPECT_DOUBLE_EQ(later->average, 0.4);
+    EXPECT_DOUBLE_EQ(later->peak, 0.6);
+    EXPECT_EQ(percentText(std::optional<double>()), "\u2014");
+    EXPECT_EQ(percentText(std::optional<double>(0.0)), "0%");
 }

@@ -6,13 +6,17 @@
 #include "ui/style/theme.h"
 #include "ui/values/health_ring.h"
 #include "ui/values/segmented_control.h"
+#include "ui/window/appearance_setting.h"
 #include "ui/window/header_view.h"
 
 #include "ui/full_window_rig.h"
 
 #include <QAccessible>
 #include <QLayout>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -335,5 +339,64 @@ TEST(Keyboard, TheFocusRingCrossesNothingInsideTheControl)
                     << heard(stop).toStdString() << " holds " << child->metaObject()->className();
             }
         }
+    }
+}
+
+// A control that goes off or away keeps the keyboard where the person acted, and the page stays
+// put: "Run benchmark" waits on "Running…" beside it and gets the focus back when the run ends;
+// the stress card's Stop hands it to "Max load"; an appearance chosen by its shortcut takes the
+// focus to its own segment, never leaving it on one that is no longer checked.
+TEST(Keyboard, TheFocusStaysWhereThePersonActed)
+{
+    Shown r;
+    auto* scroll = r.window->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    auto* score = qobject_cast<ScoreCard*>(r.window->block(MainWindow::Block::score));
+    ASSERT_NE(score, nullptr);
+    QPushButton* bench = score->benchButton();
+    r.window->scrollTo("score");
+    QApplication::processEvents();
+    bench->setFocus(Qt::TabFocusReason);
+    const int scoreAt = scroll->verticalScrollBar()->value();
+    r.key(Qt::Key_Space);
+    ASSERT_TRUE(r.m().state().benchRunning);
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(heard(f), QStringLiteral("text: Running\u2026 (~5s)"));
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scoreAt);
+    r.work->runAll(); // the run ends
+    ASSERT_FALSE(r.m().state().benchRunning);
+    EXPECT_EQ(QApplication::focusWidget(), bench);
+
+    auto* stress = qobject_cast<StressCard*>(r.window->block(MainWindow::Block::stress));
+    ASSERT_NE(stress, nullptr);
+    QPushButton* max = nullptr;
+    QPushButton* stop = nullptr;
+    for (QPushButton* b : stress->findChildren<QPushButton*>()) {
+        if (b->text() == "Max load")
+            max = b;
+        if (b->text() == "Stop")
+            stop = b;
+    }
+    ASSERT_TRUE(max && stop);
+    max->setFocus(Qt::TabFocusReason);
+    r.key(Qt::Key_Space);
+    ASSERT_TRUE(r.m().state().stressMode.has_value());
+    QApplication::processEvents();
+    stop->setFocus(Qt::TabFocusReason);
+    const int stressAt = scroll->verticalScrollBar()->value();
+    r.key(Qt::Key_Space);
+    EXPECT_FALSE(r.m().state().stressMode.has_value());
+    EXPECT_EQ(QApplication::focusWidget(), max);
+    QApplication::processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), stressAt);
+
+    SegmentedControl* look = r.window->header()->appearanceControl();
+    look->segmentButton(look->selected())->setFocus(Qt::TabFocusReason);
+    for (Appearance a : {Appearance::dark, Appearance::light, Appearance::system}) {
+        r.window->appearance().set(a); // what the shortcut and the menu do
+        EXPECT_TRUE(look->segmentButton(look->selected())->isChecked());
+        EXPECT_EQ(QApplication::focusWidget(), look->segmentButton(look->selected())) << static_cast<int>(a);
     }
 }

@@ -15,6 +15,7 @@
 
 #include "ui/window_rig.h"
 
+#include <QAccessible>
 #include <QProgressBar>
 #include <QApplication>
 #include <QLabel>
@@ -43,20 +44,43 @@ void click(SegmentedControl* c, int segment)
 
 } // namespace
 
-TEST(Window, StatRowsShowZeroBeforeTheFirstTickAndAfterReset)
+// Before the first sample nothing is measured: dashes and "Measuring…", in the window and for a
+// screen reader, never a 0 that reads as an idle machine. Reset goes back to not measured until
+// the next sample.
+TEST(Window, NothingUnmeasuredIsShownAsAValue)
 {
     WindowRig r;
-    const std::vector<QString> zeros{"0%", "0%", "0%"};
-    EXPECT_EQ(statTexts(*r.window->session()), zeros);
+    const QString dash = QStringLiteral("\u2014");
+    const std::vector<QString> dashes{dash, dash, dash};
+    auto* gauge = r.window->rightNow()->gauge();
+    auto spoken = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+
+    EXPECT_EQ(gauge->percentText(), dash);
+    EXPECT_EQ(gauge->levelText(), QStringLiteral("Measuring\u2026"));
+    EXPECT_EQ(spoken(gauge), QStringLiteral("CPU load not yet measured"));
+    EXPECT_EQ(r.window->rightNow()->meaningText(), QStringLiteral("Measuring\u2026")); // not "The CPU is mostly asleep"
+    EXPECT_EQ(statTexts(*r.window->session()), dashes);
+    EXPECT_EQ(spoken(r.window->session()->lowest()), QStringLiteral("Lowest not yet measured"));
+    EXPECT_EQ(r.window->pressure()->memoryText(), dash);
+    EXPECT_EQ(r.window->pressure()->loadText(), dash);
+    EXPECT_TRUE(r.window->pressure()->sentence().contains("Below 8 (your core count)"));
+
     r.tick(std::vector<double>(8, 0.5));
     r.tick(std::vector<double>(8, 0.7));
+    EXPECT_EQ(gauge->percentText(), QStringLiteral("70%"));
+    EXPECT_EQ(spoken(gauge), QStringLiteral("CPU load 70 %, Heavy"));
     EXPECT_EQ(statTexts(*r.window->session()), (std::vector<QString>{"50%", "60%", "70%"}));
+    EXPECT_EQ(spoken(r.window->session()->lowest()), QStringLiteral("Lowest 50 %"));
+
     QTest::mouseClick(r.window->session()->resetButton(), Qt::LeftButton);
-    EXPECT_EQ(statTexts(*r.window->session()), zeros);
+    EXPECT_EQ(statTexts(*r.window->session()), dashes);
+    EXPECT_EQ(spoken(r.window->session()->peak()), QStringLiteral("Peak not yet measured"));
     for (int level = 0; level < 5; ++level)
         EXPECT_EQ(r.window->session()->levelBar()->shareText(level), "0%");
     for (double w : r.window->session()->levelBar()->segmentWidths())
         EXPECT_EQ(w, 0);
+    r.tick(std::vector<double>(8, 0.2));
+    EXPECT_EQ(statTexts(*r.window->session()), (std::vector<QString>{"20%", "20%", "20%"}));
 }
 
 TEST(Window, LevelBarShowsWholePercentagesRoundedDown)
@@ -197,8 +221,6 @@ TEST(Window, GaugeShowsTheLastLoadAndItsLevel)
 {
     WindowRig r;
     auto* gauge = r.window->rightNow()->gauge();
-    EXPECT_EQ(gauge->percentText(), "0%");
-    EXPECT_EQ(gauge->levelText(), "Idle");
     r.tick(std::vector<double>(8, 0.9));
     EXPECT_EQ(gauge->percentText(), "90%");
     EXPECT_EQ(gauge->levelText(), "Maxed out");
