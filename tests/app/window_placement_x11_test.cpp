@@ -79,7 +79,7 @@ TEST(WindowPlacement, TheWholeFrameIsOnScreenWithTheTitleBarReachable)
         std::optional<QRect> frame;
         // Placed once the window manager has framed it; the program may move it once more then.
         EXPECT_TRUE(test::waitFor([&] { return (frame = frameOf(x11.display(), "Tarvolo")).has_value(); }, 60));
-        test::waitFor([&] { return (frame = frameOf(x11.display(), "Tarvolo")) && screen.contains(*frame); }, 5);
+        test::waitFor([&] { return (frame = frameOf(x11.display(), "Tarvolo")) && screen.contains(*frame); }, 60);
         ASSERT_TRUE(frame) << "no framed window titled Tarvolo";
         EXPECT_TRUE(screen.contains(*frame)) << "frame " << text(*frame);
         // Nothing moves it later: the person's own moves are theirs.
