@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 #include <set>
 
@@ -73,11 +74,22 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
-// A new file beside `path` holding `bytes`; never overwrites an earlier copy.
-std::optional<std::string> copyBeside(const std::string& path, const std::string& bytes)
+// Today's date, for the name of a copy.
+std::string today()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "undated";
+    if (::localtime_r(&now, &local))
+        std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// A new file `path` + `suffix` (then -2, -3, ...) holding `bytes`; never overwrites an earlier copy.
+std::optional<std::string> copyBeside(const std::string& path, const std::string& suffix, const std::string& bytes)
 {
     for (int n = 1; n <= 20; ++n) {
-        std::string copy = path + ".unreadable" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        std::string copy = path + suffix + (n == 1 ? std::string() : "-" + std::to_string(n));
         int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
@@ -129,7 +141,10 @@ QtSettingsStore::QtSettingsStore(const QString& iniPath, Say say) : path_(iniPat
         if (firstLost_ == 0)
             firstLost_ = k.line;
     }
-    unfaithful_ = !recovered_.empty() || settings_->status() != QSettings::NoError;
+    // Qt reads bytes that are not UTF-8 as U+FFFD and would write that back: the file as the
+    // person left it is copied aside first.
+    notUtf8_ = !isUtf8(text);
+    unfaithful_ = notUtf8_ || !recovered_.empty() || settings_->status() != QSettings::NoError;
     if (unfaithful_)
         original_ = std::move(text);
 }
@@ -179,13 +194,19 @@ bool QtSettingsStore::keepCopy()
         original_.clear();
         return true;
     }
-    auto copy = copyBeside(path_, original_);
+    auto copy = copyBeside(path_, notUtf8_ ? ".unreadable-" + today() : ".unreadable", original_);
     if (!copy)
         return false;
-    std::string where = firstLost_ > 0 ? " before line " + std::to_string(firstLost_) : std::string();
-    sayOnce("tarvolo: the settings file " + path_ + " has a line" + where +
-            " that its reader cannot follow; no setting is lost, and a copy of the file as it was is kept in " +
-            *copy + ".");
+    if (notUtf8_) {
+        sayOnce("tarvolo: the settings file " + path_ +
+                " is not UTF-8 text; it is rewritten as UTF-8, and a copy of the file as it was is kept in " +
+                *copy + ".");
+    } else {
+        std::string where = firstLost_ > 0 ? " before line " + std::to_string(firstLost_) : std::string();
+        sayOnce("tarvolo: the settings file " + path_ + " has a line" + where +
+                " that its reader cannot follow; no setting is lost, and a copy of the file as it was is kept in " +
+                *copy + ".");
+    }
     unfaithful_ = false;
     original_.clear();
     return true;

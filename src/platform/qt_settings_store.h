@@ -18,6 +18,8 @@ namespace tarvolo {
 // - a line Qt's reader cannot follow (an unmatched double quote folds every later line into one
 //   value) loses no key: the keys it swallowed are read from their own lines, and before the
 //   first write a copy of the file as it was is kept beside it (said once on standard error);
+// - a file that is not UTF-8 (a hand edit in Latin-1) is copied aside as it was before the first
+//   write, as Tarvolo.ini.unreadable-DATE (said once on standard error);
 // - a write counts only when the file was really replaced.
 class QtSettingsStore : public SettingsStore {
 public:
@@ -43,6 +45,7 @@ private:
     std::map<std::string, std::string> recovered_; // keys Qt's reader lost, from their own lines
     std::string original_;                         // the file as read, until a copy is kept
     int firstLost_ = 0;                            // line of the first lost key
+    bool notUtf8_ = false; // Qt's reader replaced bytes of the file
     bool unfaithful_ = false;
 };
 

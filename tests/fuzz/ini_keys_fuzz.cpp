@@ -1,16 +1,44 @@
 // Any bytes as a settings file read line by line: every key found is a plain name (with at most
-// one section before it), on a line of the text, in the order of the lines.
+// one section before it), on a line of the text, in the order of the lines. And against Qt:
+// - the bytes as the text after "k=": what the key reader decodes is what QSettings reads;
+// - the bytes as a value (UTF-8, lossy) that QSettings writes: the key reader reads it back equal.
 #include "fuzz_check.h"
 #include "platform/ini_keys.h"
+#include "platform/text_file.h"
+
+#include <QSettings>
+#include <QStringList>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 using namespace tarvolo;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+const std::string& scratchFile()
 {
-    const std::string_view text = fuzz::text(data, size);
+    static const std::string path = [] {
+        std::string dir = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/ini-fuzz-XXXXXX");
+        fuzz::check(::mkdtemp(dir.data()) != nullptr, "a scratch folder");
+        return dir + "/Tarvolo.ini";
+    }();
+    return path;
+}
+
+std::optional<std::string> valueOf(std::string_view text)
+{
+    for (IniKey& k : plainIniKeys(text))
+        if (k.key == "k")
+            return k.decoded ? std::optional(std::move(k.value)) : std::nullopt;
+    return std::nullopt;
+}
+
+void checkLines(std::string_view text)
+{
     const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
     int last = 0;
     for (const IniKey& k : plainIniKeys(text)) {
@@ -24,5 +52,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::check(k.value.size() <= text.size(), "a value comes from the text");
         last = k.line;
     }
+}
+
+// As the settings store takes it: a list joined by ','; typed values are not text.
+std::optional<std::string> qtText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(',')).toStdString();
+    if (v.typeId() != QMetaType::QString && v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toString().toStdString();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes = fuzz::text(data, size);
+    checkLines(bytes);
+    const QString path = QString::fromStdString(scratchFile());
+
+    // Hand-edited: one line whose value is the input.
+    if (bytes.find_first_of("\r\n") == std::string_view::npos) {
+        const std::string text = "[General]\nk=" + std::string(bytes) + "\n";
+        std::ofstream(scratchFile(), std::ios::binary | std::ios::trunc) << text;
+        if (auto mine = valueOf(text); mine && mine->find("\xEF\xBB\xBF") == std::string::npos) {
+            QSettings qt(path, QSettings::IniFormat);
+            fuzz::check(qtText(qt.value(QStringLiteral("k"))) == mine, "decoded as QSettings reads it");
+        }
+    }
+
+    // Written by QSettings.
+    std::remove(scratchFile().c_str());
+    const QString value = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    {
+        QSettings qt(path, QSettings::IniFormat);
+        qt.setValue(QStringLiteral("k"), value);
+        qt.sync();
+    }
+    const auto written = readText(scratchFile(), 1 << 24);
+    fuzz::check(written.has_value(), "QSettings wrote its file");
+    const auto back = valueOf(*written);
+    fuzz::check(back && *back == value.toStdString(), "what QSettings writes reads back equal");
     return 0;
 }

@@ -171,3 +171,52 @@ TEST(SettingsStore, TheUsersFileIsWhereQSettingsKeepsIt)
     else
         qunsetenv("XDG_CONFIG_HOME");
 }
+
+TEST(SettingsStore, KeysAfterAnUnmatchedQuoteKeepTheirValuesAsQtWroteThem)
+{
+    tarvolo::test::FixtureTree t;
+    t.write("Tarvolo.ini", "[General]\ngpuName=\"abc\npath=C:\\\\temp\\\\x\nquote=\\\"q\\\"\nlist=a, b\n"
+                           "lead=@@at\nnul=@String(x\\0y)\ntyped=@Rect(1 2 3 4)\n");
+    const std::string path = t.root() + "/Tarvolo.ini";
+    Heard heard;
+    QtSettingsStore s(QString::fromStdString(path), heard.say());
+    const std::pair<const char*, std::string> want[] = {
+        {"path", "C:\\temp\\x"},   {"quote", "\"q\""}, {"list", "a,b"}, {"lead", "@at"},
+        {"nul", std::string("x\0y", 3)}, {"typed", "@Rect(1 2 3 4)"}, // not text to Qt: kept as written
+    };
+    for (const auto& [key, value] : want)
+        EXPECT_EQ(s.get(key), value) << key;
+    ASSERT_TRUE(s.set("refresh", "1"));
+    QtSettingsStore again(QString::fromStdString(path), heard.say());
+    for (const auto& [key, value] : want)
+        EXPECT_EQ(again.get(key), value) << key << " after the rewrite:\n" << fileText(path);
+}
+
+TEST(SettingsStore, AFileThatIsNotUtf8IsCopiedAsItWasBeforeTheFirstWrite)
+{
+    tarvolo::test::FixtureTree t;
+    const std::string original = "[General]\ngpuName=Caf\xE9 GPU\nrefresh=5\n"; // a Latin-1 hand edit
+    t.write("Tarvolo.ini", original);
+    const std::string path = t.root() + "/Tarvolo.ini";
+    Heard heard;
+    QtSettingsStore s(QString::fromStdString(path), heard.say());
+    EXPECT_EQ(readReal(s, "refresh"), 5.0);
+    EXPECT_TRUE(heard.lines.empty());
+    EXPECT_EQ(fileText(path), original); // reading changes nothing
+
+    ASSERT_TRUE(s.set("refresh", "1"));
+    ASSERT_TRUE(s.set("autoAsk", "false"));
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(t.root()))
+        if (e.path().filename().string().starts_with("Tarvolo.ini.unreadable-"))
+            copies.push_back(e.path().string());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(fileText(copies[0]), original);
+    EXPECT_EQ(std::filesystem::path(copies[0]).filename().string().size(),
+              std::string("Tarvolo.ini.unreadable-2026-12-17").size()); // dated
+    ASSERT_EQ(heard.lines.size(), 1u);
+    EXPECT_NE(heard.lines[0].find("not UTF-8"), std::string::npos) << heard.lines[0];
+    EXPECT_NE(heard.lines[0].find(copies[0]), std::string::npos) << heard.lines[0];
+    QtSettingsStore again(QString::fromStdString(path), heard.say());
+    EXPECT_EQ(readReal(again, "refresh"), 1.0);
+}
