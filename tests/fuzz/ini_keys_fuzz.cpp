@@ -19,14 +19,17 @@ using namespace tarvolo;
 
 namespace {
 
-const std::string& scratchFile()
+// A new file name for every run: QSettings keeps what it read of a path while its size and time
+// stamp stay the same, so a file rewritten in place could be read from that cache.
+std::string scratchFile()
 {
-    static const std::string path = [] {
-        std::string dir = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/ini-fuzz-XXXXXX");
-        fuzz::check(::mkdtemp(dir.data()) != nullptr, "a scratch folder");
-        return dir + "/Tarvolo.ini";
+    static const std::string dir = [] {
+        std::string d = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + std::string("/ini-fuzz-XXXXXX");
+        fuzz::check(::mkdtemp(d.data()) != nullptr, "a scratch folder");
+        return d;
     }();
-    return path;
+    static unsigned long long n = 0;
+    return dir + "/" + std::to_string(++n) + ".ini";
 }
 
 std::optional<std::string> valueOf(std::string_view text)
@@ -70,27 +73,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes = fuzz::text(data, size);
     checkLines(bytes);
-    const QString path = QString::fromStdString(scratchFile());
 
     // Hand-edited: one line whose value is the input.
     if (bytes.find_first_of("\r\n") == std::string_view::npos) {
+        const std::string file = scratchFile();
         const std::string text = "[General]\nk=" + std::string(bytes) + "\n";
-        std::ofstream(scratchFile(), std::ios::binary | std::ios::trunc) << text;
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         if (auto mine = valueOf(text); mine && mine->find("\xEF\xBB\xBF") == std::string::npos) {
-            QSettings qt(path, QSettings::IniFormat);
+            QSettings qt(QString::fromStdString(file), QSettings::IniFormat);
             fuzz::check(qtText(qt.value(QStringLiteral("k"))) == mine, "decoded as QSettings reads it");
         }
+        std::remove(file.c_str());
     }
 
     // Written by QSettings.
-    std::remove(scratchFile().c_str());
+    const std::string file = scratchFile();
     const QString value = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     {
-        QSettings qt(path, QSettings::IniFormat);
+        QSettings qt(QString::fromStdString(file), QSettings::IniFormat);
         qt.setValue(QStringLiteral("k"), value);
         qt.sync();
     }
-    const auto written = readText(scratchFile(), 1 << 24);
+    const auto written = readText(file, 1 << 24);
+    std::remove(file.c_str());
     fuzz::check(written.has_value(), "QSettings wrote its file");
     const auto back = valueOf(*written);
     fuzz::check(back && *back == value.toStdString(), "what QSettings writes reads back equal");

@@ -134,9 +134,13 @@ TEST(IniKeys, AHandEditedLineReadsAsQtReadsItOrAsItsText)
         {"\xEF\xBB\xBFx", "\xEF\xBB\xBFx"},      // kept, where Qt's reader drops it
     };
     tarvolo::test::FixtureTree t;
+    int n = 0;
     for (const auto& c : cases) {
         const std::string text = std::string("[General]\nk=") + c.raw + "\n";
-        t.write("Tarvolo.ini", text);
+        // A file of its own each: QSettings keeps what it read of a path while its size and
+        // time stamp stay the same.
+        const std::string name = "case" + std::to_string(++n) + ".ini";
+        t.write(name, text);
         auto k = keyIn(text, "k");
         ASSERT_TRUE(k) << c.raw;
         if (std::string_view(c.raw) == R"(@String(x\0y))") {
@@ -147,7 +151,7 @@ TEST(IniKeys, AHandEditedLineReadsAsQtReadsItOrAsItsText)
         EXPECT_EQ(k->decoded, c.value.has_value()) << c.raw << " -> " << k->value;
         EXPECT_EQ(k->value, c.value.value_or(c.raw)) << c.raw;
         if (k->decoded && k->value.find("\xEF\xBB\xBF") == std::string::npos) {
-            QSettings qt(QString::fromStdString(t.root() + "/Tarvolo.ini"), QSettings::IniFormat);
+            QSettings qt(QString::fromStdString(t.root() + "/" + name), QSettings::IniFormat);
             EXPECT_EQ(qtText(qt, QStringLiteral("k")), k->value) << c.raw << " (as Qt reads it)";
         }
     }
