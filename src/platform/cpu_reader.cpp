@@ -84,11 +84,14 @@ std::vector<double> CPUReader::sample()
                 continue; // came online since the last sample: nothing to measure against
             const Ticks& was = prev_[static_cast<std::size_t>(j)];
             const Ticks& now = cur_[i];
-            // A count that went backwards says nothing about this interval: 0, never 100 %.
-            if (now.busy() < was.busy() || now.idle < was.idle)
+            // A count that went backwards (wrapped or reset) says nothing about this interval:
+            // it is the new baseline, 0 now, never 100 %.
+            if (now.user < was.user || now.system < was.system || now.idle < was.idle || now.nice < was.nice)
                 continue;
-            std::uint64_t dt = now.total() - was.total();
-            std::uint64_t db = now.busy() - was.busy();
+            // Each field's change fits 64 bits; their sum need not.
+            using Wide = unsigned __int128;
+            const Wide db = Wide(now.user - was.user) + Wide(now.system - was.system) + Wide(now.nice - was.nice);
+            const Wide dt = db + Wide(now.idle - was.idle);
             if (dt != 0)
                 result[i] = std::min(1.0, static_cast<double>(db) / static_cast<double>(dt));
         }

@@ -2,6 +2,7 @@
 
 #include "processes/text_case.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -102,8 +103,10 @@ std::optional<ProcSample> parsePsLine(std::string_view line)
     ProcSample s;
     s.pid = *pid;
     s.uid = *uid;
-    s.cpu = *cpu;
-    s.rssKB = *rss;
+    // Bounded like the machine's figures: a share is never below nothing, and resident memory
+    // beyond what a machine can have (4 PiB) is unknown.
+    s.cpu = std::max(*cpu, 0.0);
+    s.rssKB = *rss >= 0 && *rss <= 4.0 * 1024 * 1024 * 1024 * 1024 ? *rss : 0;
     s.path = std::string(path);
     return s;
 }

@@ -92,6 +92,35 @@ TEST(CPUReader, CounterGoingBackwardsReadsZeroThenMeasuresFromTheNewValues)
     }
 }
 
+TEST(CPUReader, CountersNearTheTopOfTheirRange)
+{
+    const std::string max = "18446744073709551615";
+    auto all = [](const std::string& v) {
+        std::string l = "cpu0";
+        for (int f = 0; f < 10; ++f)
+            l += " " + v;
+        return l + "\n";
+    };
+    FixtureTree t;
+    CPUReader r(SystemRoot{t.root()}, {0});
+    // Every field moves from 5 to 2^64-1: three busy fields of four moved alike, whatever their
+    // sums overflow to.
+    t.write("proc/stat", all("5"));
+    r.sample();
+    t.write("proc/stat", all(max));
+    auto v = r.sample();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_DOUBLE_EQ(v[0], 0.75);
+
+    // user wraps past 2^64 to 5: the new baseline, like a reset, not 100 %.
+    t.write("proc/stat", line(0, 18446744073709551605ul, 0, 0, 1000));
+    r.sample();
+    t.write("proc/stat", line(0, 5, 0, 0, 1100));
+    EXPECT_EQ(r.sample(), (std::vector<double>{0.0}));
+    t.write("proc/stat", line(0, 35, 0, 0, 1170));
+    EXPECT_EQ(r.sample(), (std::vector<double>{0.3}));
+}
+
 TEST(CPUReader, HotPlugWithTheSameCountMatchesProcessorsByNumber)
 {
     FixtureTree t;

@@ -16,7 +16,7 @@ TEST(ProcStat, FoldsKernelFieldsIntoFourCounters)
     EXPECT_EQ((*lines)[0].cpu, 0);
     EXPECT_EQ((*lines)[0].ticks, (Ticks{100, 30 + 6 + 7 + 8, 400 + 50, 20})); // guest not added again
     EXPECT_EQ((*lines)[1].cpu, 3);
-    EXPECT_EQ((*lines)[1].ticks.total(), 2u);
+    EXPECT_EQ((*lines)[1].ticks.user + (*lines)[1].ticks.system + (*lines)[1].ticks.nice + (*lines)[1].ticks.idle, 2u);
 }
 
 TEST(ProcStat, RejectsTruncatedAndMalformedText)

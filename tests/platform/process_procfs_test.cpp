@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -102,6 +103,43 @@ TEST(ProcfsSource, RecycledPidNeverCarriesCpuTime)
     // only its own 10 ticks count, never the 1000 of the process that had the pid before.
     EXPECT_NEAR(rows[300].cpu, 5, 1e-9);
     EXPECT_EQ(rows[300].start, 9000u);
+}
+
+TEST(ProcfsSource, FiguresAreBoundedLikeTheMachines)
+{
+    fs::path dir = fs::temp_directory_path() / ("tarvolo_bounded_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string max = "18446744073709551615";
+    auto process = [&](int pid, const std::string& utime, const std::string& stime, const std::string& start,
+                       const std::string& rss) {
+        fs::create_directories(dir / "proc" / std::to_string(pid));
+        std::ofstream(dir / "proc" / std::to_string(pid) / "stat")
+            << pid << " (p) S 1 1 1 0 -1 4194560 0 0 0 0 " << utime << " " << stime << " 0 0 20 0 1 0 " << start
+            << " 1000 " << rss << " 0\n";
+        std::ofstream(dir / "proc" / std::to_string(pid) / "status") << "Name:\tp\nUid:\t1000\t1000\t1000\t1000\n";
+    };
+    fs::create_directories(dir / "proc");
+    std::ofstream(dir / "proc" / "stat") << "cpu 0 0 0 0\ncpu0 1 0 0 1\ncpu1 1 0 0 1\n";
+    process(400, "5", "5", "100", max); // every resident page there is, and more
+    process(401, "5", "5", "100", "10");
+    FixtureClock clock;
+    clock.onSleep = [&] {
+        process(400, "10", "10", "100", max);
+        process(401, max, max, "100", "10"); // both counts jump to the top: their sum passes 2^64
+        process(402, max, "0", "5500", "10"); // started since the first pass, with a hostile count
+    };
+    auto o = clock.options();
+    o.settle = 1;
+    ProcfsSource src(SystemRoot{dir.string()}, o);
+    auto rows = byPid(src.snapshot());
+    fs::remove_all(dir);
+
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_DOUBLE_EQ(rows[400].rssKB, 0); // unknown, never 72057594037927936 MB
+    EXPECT_NEAR(rows[400].cpu, 10, 1e-9);
+    EXPECT_DOUBLE_EQ(rows[401].cpu, 200); // both processors, no more
+    EXPECT_DOUBLE_EQ(rows[402].cpu, 200);
+    EXPECT_DOUBLE_EQ(rows[401].rssKB, 40);
 }
 
 pid_t spawn(std::vector<std::string> argv)

@@ -60,6 +60,24 @@ TEST(PsLine, LimitsThatStillParse)
     EXPECT_DOUBLE_EQ(t->rssKB, 0.5);
 }
 
+TEST(PsLine, FiguresBeyondAnyMachineReadAsUnknown)
+{
+    const struct {
+        const char* line;
+        double cpu, rssKB;
+    } cases[] = {
+        {"1 0 -5 -20 a", 0, 0},
+        {"1 0 12.5 72057594037927936e6 a", 12.5, 0},
+        {"1 0 12.5 4398046511104 a", 12.5, 4398046511104}, // 4 PiB, the bound itself
+    };
+    for (const auto& c : cases) {
+        auto s = parsePsLine(c.line);
+        ASSERT_TRUE(s) << c.line;
+        EXPECT_DOUBLE_EQ(s->cpu, c.cpu) << c.line;
+        EXPECT_DOUBLE_EQ(s->rssKB, c.rssKB) << c.line;
+    }
+}
+
 TEST(PsOutput, SkipsBadAndBlankLinesKeepingOrder)
 {
     auto rows = parsePsOutput("\n  1 0 0.0 10 /sbin/init\nbad line\n\n   2 1000 5.5 20 /usr/bin/a b\n"

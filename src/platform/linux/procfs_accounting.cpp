@@ -2,7 +2,9 @@
 // including children it waited for, and what its app scope or service counted meanwhile.
 #include "platform/cgroup_cpu.h"
 #include "platform/linux/procfs_source.h"
+#include "platform/meminfo.h"
 #include "platform/text_file.h"
+#include "platform/ticks.h"
 
 #include <algorithm>
 
@@ -13,7 +15,13 @@ namespace {
 // Deep enough for any real process tree; a captured tree may hold a loop.
 constexpr int maxDepth = 64;
 
+// A count that went backwards (a new process behind the pid, a wrap) is the new baseline.
 std::uint64_t minus(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : 0; }
+
+// What a row shows is bounded like the machine's figures: no share above every processor
+// busy, no resident memory beyond the memory a machine can have.
+double boundedShare(double percent, int processors) { return std::clamp(percent, 0.0, 100.0 * processors); }
+double boundedKB(double kb) { return kb * 1024 <= kMaxMemoryBytes ? kb : 0; }
 
 } // namespace
 
@@ -50,14 +58,14 @@ void ProcfsSource::deductGone(const Gone& g)
     if (!reaper)
         return;
     if (!orphan) {
-        reaper->deduct += g.total;
+        reaper->deduct = saturatingSum(reaper->deduct, g.total);
         return;
     }
     // Its parent ended first, so an ancestor still running (the nearest subreaper, else init)
     // waited for it. procfs does not say which: take it off each, counting too little rather
     // than twice.
     for (int depth = 0; reaper && depth < maxDepth; ++depth) {
-        reaper->deduct += g.total;
+        reaper->deduct = saturatingSum(reaper->deduct, g.total);
         reaper = reaper->ppid > 0 && reaper->ppid != g.pid ? running(reaper->ppid) : nullptr;
     }
 }
@@ -70,15 +78,16 @@ void ProcfsSource::measure(std::vector<ProcSample>* rows)
     for (const Gone& g : gone_)
         deductGone(g);
     for (Entry* e : order_) {
-        std::uint64_t used = 0; // clock ticks since the previous pass
+        double used = 0; // clock ticks since the previous pass (two counts: their sum may pass 2^64)
         if (e->known) {
-            used = minus(e->self, e->prevSelf) + minus(minus(e->kids, e->prevKids), e->deduct);
+            used = static_cast<double>(minus(e->self, e->prevSelf)) +
+                   static_cast<double>(minus(minus(e->kids, e->prevKids), e->deduct));
         } else if (static_cast<double>(e->start) / hz + 1 / hz >= prevBoot_) {
             // Started since the previous pass, so all of its time was spent in this window.
-            used = e->self + minus(e->kids, e->deduct);
+            used = static_cast<double>(e->self) + static_cast<double>(minus(e->kids, e->deduct));
         }
         // Otherwise it was alive but unread last time: nothing to measure against yet.
-        e->cpu = dt > 0 ? static_cast<double>(used) / hz / dt * 100 : 0;
+        e->cpu = dt > 0 ? boundedShare(used / hz / dt * 100, o_.processors) : 0;
     }
     measureCgroups(dt);
 
@@ -90,7 +99,7 @@ void ProcfsSource::measure(std::vector<ProcSample>* rows)
             s.pid = e.facts->pid;
             s.uid = e.uid;
             s.cpu = e.cpu;
-            s.rssKB = static_cast<double>(e.rss) * o_.pageKB;
+            s.rssKB = boundedKB(static_cast<double>(e.rss) * o_.pageKB);
             s.path = e.path;
             s.start = e.start;
             s.startExact = true;
@@ -119,7 +128,7 @@ void ProcfsSource::measureCgroups(double dt)
             auto usage = readTextInto(path_, text_, 4096) ? cgroup_cpu::parseUsage(text_) : std::nullopt;
             // A cgroup that vanished, or one made anew under the same path, starts afresh.
             if (usage && c.readIn == pass_ - 1 && *usage >= c.usage && dt > 0)
-                c.cpu = static_cast<double>(*usage - c.usage) / 1e6 / dt * 100;
+                c.cpu = boundedShare(static_cast<double>(*usage - c.usage) / 1e6 / dt * 100, o_.processors);
             c.usage = usage.value_or(0);
             c.readIn = usage ? pass_ : 0;
         }

@@ -3,9 +3,12 @@
 #include "platform/cgroup_cpu.h"
 #include "platform/linux/boot_ticks.h"
 #include "platform/linux/process_facts_reader.h"
+#include "platform/proc_stat.h"
+#include "platform/ticks.h"
 #include "platform/text_file.h"
 #include "processes/text_case.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -89,6 +92,13 @@ ProcfsSource::ProcfsSource(SystemRoot root, Options options)
         o_.pageKB = static_cast<double>(::sysconf(_SC_PAGESIZE)) / 1024.0;
     if (o_.ownUid < 0)
         o_.ownUid = ::getuid();
+    if (o_.processors <= 0) {
+        // A process's share is bounded like the machine's: no more than every processor busy.
+        const auto text = readText(root_.proc("stat"));
+        const auto cpus = text ? parseProcStat(*text) : std::nullopt;
+        o_.processors = cpus ? static_cast<int>(cpus->size()) : static_cast<int>(::sysconf(_SC_NPROCESSORS_CONF));
+        o_.processors = std::max(o_.processors, 1);
+    }
 }
 
 ProcfsSource::~ProcfsSource() = default;
@@ -141,7 +151,7 @@ void ProcfsSource::readPass()
                 continue; // a second directory claiming the same process
             if (!fresh && e.start != stat_.starttime) {
                 // The pid now names another process: the old one is gone.
-                gone_.push_back({stat_.pid, e.ppid, e.self + e.kids});
+                gone_.push_back({stat_.pid, e.ppid, saturatingSum(e.self, e.kids)});
                 e = Entry{};
                 fresh = true;
             }
@@ -154,8 +164,8 @@ void ProcfsSource::readPass()
             e.rss = stat_.rss;
             e.prevSelf = e.self;
             e.prevKids = e.kids;
-            e.self = stat_.utime + stat_.stime;
-            e.kids = stat_.cutime + stat_.cstime;
+            e.self = saturatingSum(stat_.utime, stat_.stime);
+            e.kids = saturatingSum(stat_.cutime, stat_.cstime);
             e.deduct = 0;
             e.seen = pass_;
             order_.push_back(&e);
@@ -169,7 +179,7 @@ void ProcfsSource::readPass()
         }
         // Never read (seen 0) means never listed: nothing of it was counted.
         if (it->second.seen != 0)
-            gone_.push_back({it->first, it->second.ppid, it->second.self + it->second.kids});
+            gone_.push_back({it->first, it->second.ppid, saturatingSum(it->second.self, it->second.kids)});
         it = entries_.erase(it);
     }
 }

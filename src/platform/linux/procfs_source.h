@@ -32,6 +32,7 @@ public:
         double ticksPerSecond = 0; // 0 = the system's clock ticks
         double pageKB = 0;         // 0 = the system's page size
         std::int64_t ownUid = -1;  // whose launch hints are read; -1 = the user running us
+        int processors = 0;        // 0 = those the root's stat lists (else the system's)
     };
 
     explicit ProcfsSource(SystemRoot root = {}) : ProcfsSource(std::move(root), Options{}) {}
