@@ -1,6 +1,7 @@
 #include "platform/desktop_entry.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace tarvolo {
 
@@ -170,56 +171,148 @@ std::vector<std::string> execArguments(std::string_view exec)
     std::vector<std::string> args;
     std::string cur;
     bool inArg = false, quoted = false;
+    bool hadQuotes = false, hadCode = false; // of the argument being read
+    auto end = [&] {
+        // An argument that was only field codes is gone entirely; "" is an empty argument.
+        if (inArg && !(cur.empty() && hadCode && !hadQuotes))
+            args.push_back(std::move(cur));
+        cur.clear();
+        inArg = hadQuotes = hadCode = false;
+    };
     for (std::size_t i = 0; i < exec.size(); ++i) {
-        char c = exec[i];
-        if (quoted) {
-            if (c == '\\' && i + 1 < exec.size() && std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos)
-                cur += exec[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                cur += c;
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n') {
-            if (inArg)
-                args.push_back(std::move(cur));
-            cur.clear();
-            inArg = false;
+        const char c = exec[i];
+        if (!quoted && (c == ' ' || c == '\t' || c == '\n')) {
+            end();
             continue;
         }
         inArg = true;
-        if (c == '"') {
-            quoted = true;
+        if (quoted && c == '\\' && i + 1 < exec.size() &&
+            std::string_view("\"`$\\").find(exec[i + 1]) != std::string_view::npos) {
+            cur += exec[++i];
+        } else if (c == '"') {
+            quoted = !quoted;
+            hadQuotes = true;
         } else if (c == '%' && i + 1 < exec.size()) {
-            char code = exec[++i];
-            if (code == '%')
+            // "%%" is a percent sign, quoted or not; every other field code stands for
+            // launch-time data that we do not have.
+            if (exec[++i] == '%')
                 cur += '%';
-            // Every other field code stands for launch-time data that we do not have.
+            else
+                hadCode = true;
         } else {
             cur += c;
         }
     }
     if (quoted)
         return {};
-    if (inArg)
-        args.push_back(std::move(cur));
-    // An argument that was only a field code is gone entirely.
-    args.erase(std::remove(args.begin(), args.end(), std::string()), args.end());
+    end();
     return args;
 }
 
+namespace {
+
+// The words of env's -S string: blanks split them; '...' and "..." quote, a backslash escapes.
+std::vector<std::string> splitEnvString(std::string_view s)
+{
+    std::vector<std::string> words;
+    std::string cur;
+    bool inWord = false;
+    char quote = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (!quote && (c == ' ' || c == '\t' || c == '\n')) {
+            if (inWord)
+                words.push_back(std::move(cur));
+            cur.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (quote ? c == quote : (c == '\'' || c == '"')) {
+            quote = quote ? 0 : c;
+        } else if (c == '\\' && quote != '\'' && i + 1 < s.size()) {
+            const char e = s[++i];
+            cur += e == '_' ? ' ' : e == 't' ? '\t' : e == 'n' ? '\n' : e;
+        } else {
+            cur += c;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(cur));
+    return words;
+}
+
+} // namespace
+
 std::string execProgram(std::string_view exec)
 {
-    auto args = execArguments(exec);
-    std::size_t i = 0;
+    std::vector<std::string> args = execArguments(exec);
     auto base = [](const std::string& a) { return a.substr(a.rfind('/') + 1); };
-    if (i < args.size() && base(args[i]) == "env") {
-        ++i;
-        while (i < args.size() && (args[i].find('=') != std::string::npos || args[i].starts_with('-')))
+    if (args.empty() || base(args[0]) != "env")
+        return args.empty() ? std::string() : args[0];
+    // env [OPTION]... [-] [NAME=VALUE]... [COMMAND [ARG]...]: options that take an argument
+    // (-u NAME, -C DIR, -S STRING, attached or not) consume it; -S's words are read in its place.
+    std::size_t i = 1;
+    bool options = true;
+    int splits = 0; // a -S inside a -S string, and so on, but not for ever
+    while (i < args.size()) {
+        const std::string a = args[i];
+        if (options && a == "--") {
+            options = false;
             ++i;
+            continue;
+        }
+        if (options && a.size() > 1 && a[0] == '-') {
+            std::optional<std::string> split;
+            std::size_t used = 1;
+            if (a.starts_with("--")) {
+                const auto eq = a.find('=');
+                const std::string name = a.substr(0, eq);
+                const bool takes = name == "--unset" || name == "--chdir" || name == "--split-string";
+                std::optional<std::string> value;
+                if (eq != std::string::npos)
+                    value = a.substr(eq + 1);
+                else if (takes && i + 1 < args.size())
+                    value = args[i + 1], used = 2;
+                if (name == "--split-string" && value)
+                    split = value;
+            } else {
+                for (std::size_t j = 1; j < a.size(); ++j) {
+                    const char o = a[j];
+                    if (o != 'u' && o != 'C' && o != 'S')
+                        continue; // -i, -0, -v: no argument
+                    std::optional<std::string> value;
+                    if (j + 1 < a.size())
+                        value = a.substr(j + 1);
+                    else if (i + 1 < args.size())
+                        value = args[i + 1], used = 2;
+                    if (o == 'S' && value)
+                        split = value;
+                    break;
+                }
+            }
+            if (split && ++splits <= 8) {
+                std::vector<std::string> words = splitEnvString(*split);
+                args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                           args.begin() + static_cast<std::ptrdiff_t>(std::min(i + used, args.size())));
+                args.insert(args.begin() + static_cast<std::ptrdiff_t>(i), words.begin(), words.end());
+            } else {
+                i += used;
+            }
+            continue;
+        }
+        if (options && a == "-") { // the same as -i
+            ++i;
+            continue;
+        }
+        if (a.find('=') != std::string::npos && a[0] != '=') {
+            options = false; // NAME=VALUE ends the options
+            ++i;
+            continue;
+        }
+        return a;
     }
-    return i < args.size() ? args[i] : std::string();
+    return {};
 }
 
 } // namespace tarvolo

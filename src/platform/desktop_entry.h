@@ -37,11 +37,13 @@ private:
 
 // The arguments of an Exec value (after the string escapes): split on blanks, with "double quoted"
 // arguments in which \" \` \$ \\ stand for the character. Field codes (%f, %U, ...) are dropped and
-// "%%" is a literal percent. An unterminated quote gives an empty list.
+// "%%" is a literal percent, quoted or not; an argument that was only field codes is gone, while
+// "" is an empty argument. An unterminated quote gives an empty list.
 std::vector<std::string> execArguments(std::string_view exec);
 
-// The program an Exec line starts, looking through "env VAR=value" wrappers: "/usr/bin/firefox"
-// for "env MOZ_X=1 /usr/bin/firefox %u". Empty when there is none.
+// The program an Exec line starts, looking through "env" and its options and assignments:
+// "/usr/bin/firefox" for "env MOZ_X=1 /usr/bin/firefox %u", "env -u NAME -C DIR ...", and the
+// words of "env -S 'NAME=1 prog'". Empty when there is none.
 std::string execProgram(std::string_view exec);
 
 } // namespace tarvolo

@@ -1,7 +1,10 @@
 // Any bytes as a .desktop file: parsing and every lookup the catalogue makes, including the
-// Exec line's arguments and program.
+// Exec line's arguments and program, and the quoting rule: quoted arguments split back as they were.
 #include "fuzz_check.h"
 #include "platform/desktop_entry.h"
+
+#include <string>
+#include <vector>
 
 using namespace tarvolo;
 
@@ -26,5 +29,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The raw bytes as an Exec value too: the entry's escapes may hide what reaches the splitter.
     (void)execArguments(text);
     (void)execProgram(text);
+
+    // The quoting rule of desktop entries: any arguments (the bytes split at NUL), each quoted
+    // with \" \` \$ \\ escaped and % written as %%, split back into the same arguments.
+    std::vector<std::string> args;
+    std::string line;
+    for (std::string_view rest = text;;) {
+        const auto nul = rest.find('\0');
+        const std::string_view arg = rest.substr(0, nul);
+        args.emplace_back(arg);
+        line += line.empty() ? "\"" : " \"";
+        for (char c : arg) {
+            if (c == '"' || c == '`' || c == '$' || c == '\\')
+                line += '\\';
+            if (c == '%')
+                line += '%';
+            line += c;
+        }
+        line += '"';
+        if (nul == std::string_view::npos)
+            break;
+        rest.remove_prefix(nul + 1);
+    }
+    fuzz::check(execArguments(line) == args, "quoted arguments split back as they were");
     return 0;
 }
