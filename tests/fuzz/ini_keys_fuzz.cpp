@@ -51,7 +51,8 @@ void checkLines(std::string_view text)
                                 [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
                                                     c == '-' || c == '.' || c == '/'; }),
                     "plain names only");
-        fuzz::check(k.line > last && k.line <= lines, "keys come from lines of the text, in order");
+        // A lone CR ends a line too, so two keys may share a numbered (LF) line.
+        fuzz::check(k.line >= last && k.line >= 1 && k.line <= lines, "keys come from lines of the text, in order");
         fuzz::check(k.value.size() <= text.size(), "a value comes from the text");
         last = k.line;
     }
