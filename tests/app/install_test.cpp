@@ -70,6 +70,7 @@ TEST_F(Installed, TreeHoldsExactlyTheProgramsFiles)
         "share/icons/hicolor/symbolic/apps/" + appId + "-symbolic.svg",
         "share/man/man1/tarvolo.1.gz",
         "share/bash-completion/completions/tarvolo",
+        "share/polkit-1/actions/" + appId + ".policy",
     };
     std::set<std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(prefix))
@@ -130,6 +131,27 @@ TEST_F(Installed, TheRecordersUnitAndAutostartEntryStartTheInstalledRecorder)
     }
     // Off by default: nothing here enables it; the unit says what enabling it means.
     EXPECT_NE(unit.find("\n[Install]\nWantedBy=default.target\n"), std::string::npos) << unit;
+}
+
+TEST_F(Installed, ThePolkitPolicyAsksEveryTimeForTheHelperAlone)
+{
+    const fs::path policy = file("share/polkit-1/actions/" + appId + ".policy");
+    auto lint = runProgram({"xmllint", "--nonet", "--noout", policy.string()});
+    EXPECT_EQ(lint.status, 0) << lint.out << lint.err;
+    const std::string text = slurp(policy);
+    for (const std::string& part : {
+             "<action id=\"" + appId + ".terminate-other-users\">",
+             std::string("<message>Tarvolo wants to end programs of another user on this computer</message>"),
+             "<icon_name>" + appId + "</icon_name>",
+             std::string("<allow_active>auth_admin</allow_active>"),
+             std::string("<allow_inactive>auth_admin</allow_inactive>"),
+             std::string("<allow_any>auth_admin</allow_any>"),
+             std::string("/libexec/tarvolo/tarvolo-terminate</annotate>"),
+         })
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    // A remembered answer would let any program of the user end other users' processes.
+    EXPECT_EQ(text.find("auth_admin_keep"), std::string::npos);
+    EXPECT_NE(text.find("<annotate key=\"org.freedesktop.policykit.exec.path\">/"), std::string::npos) << text;
 }
 
 TEST_F(Installed, ManPageRendersWithEveryOption)

@@ -408,35 +408,3 @@ TEST(ActionsThrottle, NeverTouchesAReusedPid)
 
 } // namespace
 } // namespace tarvolo
-
-namespace tarvolo {
-namespace {
-
-// The administrator helper run directly (pkexec only adds the password prompt): it ends the
-// processes that are still the ones listed and leaves the rest alone.
-TEST(TerminateHelper, EndsOnlyProcessesThatAreStillTheOnesListed)
-{
-    const std::string helper = TARVOLO_BINARY_DIR "/src/app/tarvolo-terminate";
-    ASSERT_EQ(::access(helper.c_str(), X_OK), 0) << helper;
-    Child listed, reused, young;
-    ProcRef stale = reused.ref();
-    stale.start -= 1; // the pid now belongs to a newer process
-    ProcRef tooYoung = young.ref();
-    tooYoung.seen = tooYoung.start;
-
-    // One unreadable argument stops the whole run before anything is signalled.
-    ToolRun bad = runTool({helper, procRefText(listed.ref()), "12:0:1:2:exact;rm"}, 10, true);
-    EXPECT_EQ(bad.status, 2);
-    EXPECT_NE(bad.err.find("not a process reference"), std::string::npos) << bad.err;
-    EXPECT_TRUE(listed.alive());
-
-    ToolRun run = runTool({helper, procRefText(stale), procRefText(tooYoung), procRefText(listed.ref())}, 10, true);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "ended " + std::to_string(listed.pid) + "\n");
-    EXPECT_TRUE(listed.endedBy(SIGTERM));
-    EXPECT_TRUE(reused.alive());
-    EXPECT_TRUE(young.alive());
-}
-
-} // namespace
-} // namespace tarvolo

@@ -96,6 +96,9 @@ struct Act {
     std::function<void(LinuxActions&, const ProcRef&)> run;
     int sig;     // what the listed process gets, or 0
     bool renice; // or: it is slowed down
+    // The listed process itself can be acted on here; the administrator helper refuses root's
+    // processes, and every process here is root's, so with it only newcomers are tried.
+    bool control = true;
 };
 
 int runProbe()
@@ -114,7 +117,7 @@ int runProbe()
          SIGTERM, false},
         {"slow down", [](LinuxActions& a, const ProcRef& r) { a.throttle({r}, true); }, 0, true},
         {"administrator helper", [&](LinuxActions&, const ProcRef& r) { runTool({helper, procRefText(r)}, 10); },
-         SIGTERM, false},
+         SIGTERM, false, false},
     };
     auto bus = std::make_shared<FakeSystemdBus>();
     bus->idleError = "no user manager here";
@@ -141,7 +144,7 @@ int runProbe()
         LinuxActions::Options o;
         o.bus = bus;
         LinuxActions actions(o); // a fresh one: nothing remembered from earlier rounds
-        const bool control = i % 7 == 6; // the listed process itself: proves each act works here
+        const bool control = i % 7 == 6 && act.control; // the listed process itself: proves each act works here
         pid_t victim = spawnAt(kPid, control);
         if (victim != kPid) {
             std::printf("skip: could not choose pids (got %d)\n", victim);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <QObject>
@@ -40,9 +41,14 @@ std::string terminateHelperPath()
     if (n > 0) {
         std::string dir(buf, static_cast<std::size_t>(n));
         dir.erase(dir.rfind('/') + 1);
+        // pkexec matches the policy's exec path as written: no "bin/../" in it.
         for (const std::string& candidate : {dir + name, dir + "../libexec/tarvolo/" + name})
-            if (::access(candidate.c_str(), X_OK) == 0)
-                return candidate;
+            if (::access(candidate.c_str(), X_OK) == 0) {
+                char* real = ::realpath(candidate.c_str(), nullptr);
+                std::string path = real ? real : candidate;
+                std::free(real);
+                return path;
+            }
     }
     return std::string(TARVOLO_LIBEXEC_DIR "/") + name;
 }
