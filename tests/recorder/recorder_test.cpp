@@ -67,6 +67,9 @@ QJsonObject groupIn(const QJsonArray& list, const QString& key)
 
 TEST(Recorder, KeepsABusyProgramThatHistoryThenNamesWithTheReportsKind)
 {
+    // Read back through the program, which a sanitizer build does not build.
+    if (!std::filesystem::exists(programPath()))
+        GTEST_SKIP() << "the program is not built here";
     Scratch scratch;
     const std::string state = scratch.path + "/state";
     const QString name = QStringLiteral("tarvolo-e2e-busy");
@@ -122,6 +125,9 @@ TEST(Recorder, KeepsABusyProgramThatHistoryThenNamesWithTheReportsKind)
 
 TEST(Recorder, KilledMidWriteItsHistoryStaysReadableAndItStartsAgain)
 {
+    // Read back through the program, which a sanitizer build does not build.
+    if (!std::filesystem::exists(programPath()))
+        GTEST_SKIP() << "the program is not built here";
     Scratch scratch;
     const std::string state = scratch.path + "/state";
     pid_t recorder = spawn({recorderPath(), "--interval", "0.2"}, {"XDG_STATE_HOME=" + state});
