@@ -200,6 +200,8 @@ TEST(Recorder, OnAFullDiskItSaysSoOnceAndKeepsRunning)
 
 TEST(Recorder, WithoutARecorderHistorySaysHowToTurnItOn)
 {
+    if (!std::filesystem::exists(programPath()))
+        GTEST_SKIP() << "the program is not built here";
     Scratch scratch;
     const Ran r = runProgram({programPath(), "--history"}, {"XDG_STATE_HOME=" + scratch.path});
     EXPECT_EQ(r.status, 1);
