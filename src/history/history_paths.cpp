@@ -14,7 +14,7 @@ namespace HistoryPaths {
 
 std::string stateDir()
 {
-    // The base directory specification ignores relative paths.
+    // XDG base directories must be absolute: a relative XDG_STATE_HOME is ignored.
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
         return std::string(state) + "/tarvolo";
