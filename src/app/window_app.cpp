@@ -1,6 +1,7 @@
 #include "app/window_app.h"
 
 #include "app/appearance_controller.h"
+#include "app/application_menu.h"
 #include "app/appearance_menu.h"
 #include "app/appearance_portal.h"
 #include "app/composition_root.h"
@@ -95,8 +96,9 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl, SingleInstance* in
     window.setReliefSheet([&m](QWidget* parent) { return new ReliefSheet(m, parent); });
     traceStartup("cards");
     appearance.follow(window.appearance());
-    addAppearanceMenu(window, window.appearance());
     addWindowShortcuts(window);
+    addApplicationMenu(window);
+    addAppearanceMenu(window, window.appearance());
     WindowSize::manage(window, *settings);
     traceFirstFrame(window);
     tracePause(m);

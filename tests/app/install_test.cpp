@@ -100,9 +100,15 @@ TEST_F(Installed, DesktopToolsAcceptTheEntryAndTheMetainfo)
     EXPECT_EQ(desktop.status, 0) << desktop.out << desktop.err;
     EXPECT_EQ(desktop.out + desktop.err, "");
 
-    auto metainfo = runProgram({"appstreamcli", "validate", "--no-net", "--no-color",
+    auto metainfo = runProgram({"appstreamcli", "validate", "--pedantic", "--no-net", "--no-color",
                                 file("share/metainfo/" + appId + ".metainfo.xml").string()});
     EXPECT_EQ(metainfo.status, 0) << metainfo.out << metainfo.err;
+    // Pedantic finds nothing but the capitals of the application id, which names the installed
+    // files, the session-bus name and every user's settings: it stays.
+    std::istringstream notes(metainfo.out);
+    for (std::string line; std::getline(notes, line);)
+        if (line.size() > 2 && line[1] == ':' && std::string("EWIP").find(line[0]) != std::string::npos)
+            EXPECT_NE(line.find("cid-contains-uppercase-letter"), std::string::npos) << line;
 
     // The pieces name each other: the entry starts the installed binary with the installed
     // icon, and the metainfo launches the entry.
@@ -110,9 +116,31 @@ TEST_F(Installed, DesktopToolsAcceptTheEntryAndTheMetainfo)
     EXPECT_NE(text.find("\nExec=tarvolo\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=" + appId + "\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nCategories=System;Monitor;\n"), std::string::npos) << text;
-    EXPECT_NE(slurp(file("share/metainfo/" + appId + ".metainfo.xml"))
-                  .find("<launchable type=\"desktop-id\">" + appId + ".desktop</launchable>"),
-              std::string::npos);
+    const std::string meta = slurp(file("share/metainfo/" + appId + ".metainfo.xml"));
+    EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" + appId + ".desktop</launchable>"), std::string::npos);
+
+    // Found by the words people search with; hidden from menus where the binary is gone; the
+    // launcher's right-click offers relief and the benchmark.
+    EXPECT_NE(text.find("\nKeywords=task manager;process;CPU;load;performance;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nTryExec=tarvolo\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nActions=reduce-cpu;run-benchmark;\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Desktop Action reduce-cpu]\nName=Reduce CPU now\nExec=tarvolo --show-relief\n"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("[Desktop Action run-benchmark]\nName=Run benchmark\nExec=tarvolo --run-benchmark\n"),
+              std::string::npos) << text;
+    for (const char* url : {"<url type=\"homepage\">", "<url type=\"bugtracker\">", "<url type=\"help\">"})
+        EXPECT_NE(meta.find(url), std::string::npos) << url;
+    for (const char* keyword : {"task manager", "process", "CPU", "load", "performance"})
+        EXPECT_NE(meta.find("<keyword>" + std::string(keyword) + "</keyword>"), std::string::npos) << keyword;
+}
+
+// The actions' options are ones the program takes.
+TEST_F(Installed, DesktopActionsRunOptionsTheProgramKnows)
+{
+    for (const char* option : {"--show-relief", "--run-benchmark"}) {
+        auto help = runProgram({tarvolo::test::programPath(), "--help"}, {"QT_QPA_PLATFORM=offscreen"});
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
 }
 
 TEST_F(Installed, TheRecordersUnitAndAutostartEntryStartTheInstalledRecorder)
@@ -163,6 +191,13 @@ TEST_F(Installed, ManPageRendersWithEveryOption)
     EXPECT_NE(man.out.find("tarvolo - show how busy the processor is"), std::string::npos) << man.out;
     for (const char* option : {"--report", "--json", "--benchmark", "--stress", "--root", "--help"})
         EXPECT_NE(man.out.find(option), std::string::npos) << option;
+    // What the options do not say: the high-contrast switch, the single window and the keys.
+    std::string flowing; // the page's words with one space between them, however it wraps and justifies
+    std::istringstream words(man.out);
+    for (std::string w; words >> w;)
+        flowing += w + " ";
+    for (const char* text : {"TARVOLO_HIGH_CONTRAST", "a single window", "F1 opens this manual"})
+        EXPECT_NE(flowing.find(text), std::string::npos) << text;
     // Built from the installed binary's --help, never naming the build folder.
     EXPECT_EQ(man.out.find(TARVOLO_BINARY_DIR), std::string::npos);
 }
