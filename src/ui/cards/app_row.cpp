@@ -317,7 +317,7 @@ QString AppRow::shareText() const { return share_->text(); }
 bool AppRow::shareRed() const
 {
     // The colour the label is drawn in, not just the tone asked for.
-    return share_->palette().color(share_->foregroundRole()) == Theme::named(NamedColor::red, palette());
+    return share_->palette().color(share_->foregroundRole()) == Theme::namedText(NamedColor::red, palette());
 }
 double AppRow::barFill() const { return AppRowText::barFraction(bar_->cpu()); }
 QString AppRow::titleText() const { return title_ && !title_->isHidden() ? title_->text() : QString(); }

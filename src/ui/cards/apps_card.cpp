@@ -1,5 +1,7 @@
 #include "ui/cards/apps_card.h"
 
+#include "ui/access/child_order.h"
+
 #include "monitor/monitor.h"
 #include "ui/cards/app_row.h"
 #include "ui/text/app_row_text.h"
@@ -223,6 +225,7 @@ void AppsCard::relist(bool reorder, bool pointer)
             if (row->isHidden())
                 row->show();
         }
+        ChildOrder::followLayout(list_); // read by rank, as shown
     }
     rows_ = std::move(kept);
     order_ = std::move(next);

@@ -40,7 +40,9 @@ CoresCard::CoresCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Every c
         effRow_ = new FlowLayout(10);
         row->addLayout(column(effCaption_, effRow_));
     }
-    perfCaption_ = new ToneLabel(qs(clusterWording(ClusterWording::performanceCaption, eCount)), perfTint(), this);
+    // A caption in a colour of its own would read as a link where no cluster colour is meant.
+    perfCaption_ = new ToneLabel(qs(clusterWording(ClusterWording::performanceCaption, eCount)),
+                                 oneKind_ ? Tone(Theme::Style::secondary) : Tone(NamedColor::pink), this);
     perfRow_ = new FlowLayout(10);
     row->addLayout(column(perfCaption_, perfRow_), 1);
     content()->addLayout(row);
@@ -67,7 +69,11 @@ void CoresCard::rebuild(int effCount, int perfCount)
     }
 }
 
-NamedColor CoresCard::perfTint() const { return oneKind_ ? NamedColor::blue : NamedColor::pink; }
+std::optional<NamedColor> CoresCard::perfTint() const
+{
+    // One kind of core: the bars say how busy each core is, in the window's level colours.
+    return oneKind_ ? std::nullopt : std::optional(NamedColor::pink);
+}
 
 QString CoresCard::effCaption() const { return effCaption_ ? effCaption_->text() : QString(); }
 QString CoresCard::perfCaption() const { return perfCaption_->text(); }

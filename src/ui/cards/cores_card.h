@@ -2,6 +2,7 @@
 #include "engine/level.h"
 #include "ui/cards/card.h"
 
+#include <optional>
 #include <vector>
 
 
@@ -27,7 +28,7 @@ public:
 
 private:
     void rebuild(int effCount, int perfCount);
-    NamedColor perfTint() const;
+    std::optional<NamedColor> perfTint() const;
     Monitor& m_;
     bool oneKind_ = false;
     ToneLabel* effCaption_ = nullptr; // none where every core is of one kind

@@ -7,7 +7,7 @@
 #include "ui/controls/prominent_button.h"
 #include "ui/text/qt_text.h"
 #include "ui/controls/reduce_button.h"
-#include "ui/controls/symbol_button.h"
+#include "ui/controls/link_button.h"
 #include "ui/controls/symbol_view.h"
 #include "ui/controls/tone_label.h"
 #include "ui/controls/wrap_label.h"
@@ -48,11 +48,7 @@ DiagnosisCard::DiagnosisCard(Monitor& m, Present present, ScrollTo scrollTo, QWi
                   [m = &m_, stuck = stuck_] { m->restart(stuck); }});
     });
 
-    auto* link = new SymbolButton("arrow.down.circle", qs(DiagnosisText::appsLink()), this);
-    link->setFlat(true);
-    link->setTint(Tone(Theme::Style::accent));
-    link->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"));
-    link_ = link;
+    link_ = new LinkButton("arrow.down.circle", qs(DiagnosisText::appsLink()), this);
     content()->addWidget(link_, 0, Qt::AlignLeft);
     connect(link_, &QPushButton::clicked, this, [this] {
         if (scrollTo_)

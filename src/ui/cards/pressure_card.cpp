@@ -3,12 +3,12 @@
 #include "monitor/monitor.h"
 #include "ui/controls/tone_label.h"
 #include "ui/controls/wrap_label.h"
+#include "ui/values/meter_bar.h"
 #include "ui/text/qt_text.h"
 #include "ui/text/view_text.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -44,11 +44,7 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
     content()->setSpacing(Theme::px(8));
     mem_ = new ToneLabel(QString(), Theme::Style::primary, this);
     content()->addLayout(valueRow(QStringLiteral("Memory used"), mem_, QStringLiteral("88.8 / 88 GB"), this));
-    bar_ = new QProgressBar(this);
-    bar_->setRange(0, 1000);
-    bar_->setTextVisible(false);
-    bar_->setAccessibleName(QStringLiteral("Memory used"));
-    bar_->setFixedHeight(Theme::px(8));
+    bar_ = new MeterBar(QStringLiteral("Memory used"), this);
     content()->addWidget(bar_);
     load_ = new ToneLabel(QString(), Theme::Style::primary, this);
     content()->addLayout(valueRow(QStringLiteral("Load average (1 / 5 / 15 min)"), load_,
@@ -67,7 +63,6 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
     content()->addWidget(stall_);
 
     connect(&m_, &Monitor::sampled, this, &PressureCard::refresh);
-    applyTint();
     refresh();
 }
 
@@ -77,20 +72,7 @@ void PressureCard::refresh()
     // Memory and load are read with the first sample: a dash until then, not "0.0 / 0 GB".
     const bool measured = !s.total.empty();
     mem_->setTextIfChanged(measured ? QString::fromStdString(ViewText::memoryText(s.mem)) : qs(ViewText::unmeasured));
-    int v = measured ? static_cast<int>(std::lround(ViewText::memoryRatio(s.mem) * 1000)) : 0;
-    if (bar_->value() != v) {
-        // A progress bar paints itself at once when its value moves far enough, which paints and
-        // flushes whatever else waits to be drawn in the middle of the tick; with updates held
-        // it is drawn with the rest of the tick instead.
-        bar_->setUpdatesEnabled(false);
-        bar_->setValue(v);
-        bar_->setUpdatesEnabled(true);
-    }
-    NamedColor tint = ViewText::memoryTint(s.mem);
-    if (tint != tint_) {
-        tint_ = tint;
-        applyTint();
-    }
+    bar_->setValue(measured ? ViewText::memoryRatio(s.mem) : 0.0, ViewText::memoryTint(s.mem));
     load_->setTextIfChanged(measured ? QString::fromStdString(ViewText::loadText(s.load)) : qs(ViewText::unmeasured));
     // The processors are known before the first sample counts them.
     const int cores = s.cores.empty() ? s.processors : static_cast<int>(s.cores.size());
@@ -99,20 +81,6 @@ void PressureCard::refresh()
         stallValue_->setTextIfChanged(qs(ViewText::pressureText(s.pressure)));
     if (stall_->isHidden() == s.pressure.any())
         stall_->setVisible(s.pressure.any());
-}
-
-void PressureCard::applyTint()
-{
-    QPalette p = bar_->palette();
-    p.setColor(QPalette::Highlight, Theme::named(tint_, palette()));
-    bar_->setPalette(p);
-}
-
-void PressureCard::changeEvent(QEvent* e)
-{
-    Card::changeEvent(e);
-    if (e->type() == QEvent::PaletteChange)
-        applyTint();
 }
 
 QString PressureCard::memoryText() const { return mem_->text(); }

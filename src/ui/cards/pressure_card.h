@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/level.h"
 #include "ui/cards/card.h"
+#include "ui/values/meter_bar.h"
 
-class QProgressBar;
 
 namespace tarvolo {
 
@@ -23,22 +23,17 @@ public:
     // Pressure stall figures; hidden where the kernel reports none.
     bool pressureShown() const;
     QString pressureText() const;
-    QProgressBar* memoryBar() const { return bar_; }
-    NamedColor memoryTint() const { return tint_; }
-
-protected:
-    void changeEvent(QEvent* e) override;
+    MeterBar* memoryBar() const { return bar_; }
+    NamedColor memoryTint() const { return bar_->tint(); }
 
 private:
-    void applyTint();
     Monitor& m_;
     ToneLabel* mem_;
-    QProgressBar* bar_;
+    MeterBar* bar_;
     ToneLabel* load_;
     WrapLabel* sentence_;
     QWidget* stall_;
     ToneLabel* stallValue_;
-    NamedColor tint_ = NamedColor::blue;
 };
 
 } // namespace tarvolo

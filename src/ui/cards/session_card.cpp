@@ -20,11 +20,7 @@ SessionCard::SessionCard(Monitor& m, QWidget* parent) : Card(QStringLiteral("Thi
     peak_ = new StatRow(QStringLiteral("Peak"), "arrow.up", this);
     for (auto* row : {lowest_, average_, peak_})
         content()->addWidget(row);
-    auto* caption = new ToneLabel(QStringLiteral("Time spent at each level"), Theme::Style::secondary, this);
-    caption->setFont(Theme::font(Theme::Font::caption));
-    caption->setContentsMargins(0, Theme::px(4), 0, 0);
-    content()->addWidget(caption);
-    levels_ = new LevelBar(this);
+    levels_ = new LevelBar(QStringLiteral("Time spent at each level"), this);
     content()->addWidget(levels_);
     reset_ = new SymbolButton({}, QStringLiteral("Reset"), this);
     reset_->setFont(Theme::font(Theme::Font::caption));

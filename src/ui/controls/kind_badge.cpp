@@ -43,7 +43,9 @@ void KindBadge::applyColour()
 {
     applying_ = true;
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, Theme::named(colourOf(kind_), parentWidget() ? parentWidget()->palette() : p));
+    const QPalette& inherited = parentWidget() ? parentWidget()->palette() : p;
+    p.setColor(QPalette::WindowText, Theme::namedText(colourOf(kind_), inherited));
+    tint_ = Theme::named(colourOf(kind_), inherited);
     setPalette(p);
     applying_ = false;
 }
@@ -61,7 +63,7 @@ void KindBadge::paintEvent(QPaintEvent* e)
         if (Theme::highContrast())
             p.strokePath(capsule, QPen(c, 1));
         else
-            p.fillPath(capsule, Theme::withOpacity(c, 0.18));
+            p.fillPath(capsule, Theme::withOpacity(tint_, Theme::kTintOpacity));
     }
     QLabel::paintEvent(e);
 }

@@ -21,6 +21,7 @@ private:
     void applyColour();
     Kind kind_;
     bool applying_ = false;
+    QColor tint_; // the badge's fill, before its opacity
 };
 
 } // namespace tarvolo

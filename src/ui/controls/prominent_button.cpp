@@ -24,7 +24,7 @@ void ProminentButton::paintEvent(QPaintEvent* e)
     QPushButton::paintEvent(e);
     if (FocusRing::shown(this)) {
         QPainter p(this);
-        FocusRing::paint(p, rect(), palette(), Theme::px(7));
+        FocusRing::paint(p, rect(), palette(), Theme::px(7), fill_);
     }
 }
 
@@ -48,19 +48,24 @@ void ProminentButton::refreshLook()
 {
     applying_ = true;
     const QPalette inherited = parentWidget() ? parentWidget()->palette() : palette();
-    const QColor fill = resolve(tint_, inherited);
+    const QColor tint = std::holds_alternative<NamedColor>(tint_) ? Theme::named(std::get<NamedColor>(tint_), inherited)
+                                                                   : resolve(tint_, inherited);
     // At high contrast the fill is lighter on a dark window: the text takes whichever of white
-    // and black reads better on it.
-    const QColor text = Theme::highContrast() && Theme::contrastRatio(Qt::black, fill) > Theme::contrastRatio(Qt::white, fill)
-                            ? QColor(Qt::black)
-                            : QColor(Qt::white);
+    // and black reads better on it. The fill then deepens (keeping its hue) until the caption reads.
+    const QColor text = Theme::highContrast() ? Theme::textOn(tint) : QColor(Qt::white);
+    const QColor fill = Theme::fillUnder(tint, text);
+    fill_ = fill;
+    // Hover and press move away from the caption's colour, so it reads at least as well.
+    const bool lightText = text == QColor(Qt::white);
+    const QColor hover = lightText ? fill.darker(110) : fill.lighter(110);
+    const QColor pressed = lightText ? fill.darker(125) : fill.lighter(125);
     const QString sheet = (QStringLiteral("QPushButton { background-color: %1; color: %9; border: none; border-radius: %4px;"
                                  " padding: %5px %6px; }"
                                  "QPushButton:hover { background-color: %2; }"
                                  "QPushButton:pressed { background-color: %3; }"
                                  "QPushButton:disabled { background-color: %7; color: %8; }"
                                  "QPushButton:focus { outline: none; }")
-                      .arg(fill.name(), fill.lighter(110).name(), fill.darker(115).name())
+                      .arg(fill.name(), hover.name(), pressed.name())
                       .arg(Theme::px(7))
                       .arg(Theme::px(6))
                       .arg(Theme::px(12))

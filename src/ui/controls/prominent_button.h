@@ -25,6 +25,7 @@ private:
     std::string symbol_;
     Tone tint_;
     bool applying_ = false;
+    QColor fill_; // the colour under the caption, for the focus ring to stand apart from
 };
 
 } // namespace tarvolo

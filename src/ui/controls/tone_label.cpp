@@ -18,7 +18,7 @@ QColor resolve(const Tone& tone, const QPalette& palette)
 {
     if (const auto* s = std::get_if<Theme::Style>(&tone))
         return Theme::style(*s, palette);
-    return Theme::named(std::get<NamedColor>(tone), palette);
+    return Theme::namedText(std::get<NamedColor>(tone), palette);
 }
 
 ToneLabel::ToneLabel(const QString& text, Tone tone, QWidget* parent) : QLabel(parent), tone_(tone)

@@ -16,14 +16,15 @@ struct Pair {
     QRgb dark;
 };
 
-// Tuned so text in these colours stays readable on the light and on the dark card.
+// Tuned so a bar, arc or symbol in these colours stands out 3:1 from the card and the window on
+// either side; text in them is stepped further (namedText).
 Pair pairOf(NamedColor c)
 {
     switch (c) {
-    case NamedColor::teal: return {0x1a9bb0, 0x40c8e0};
-    case NamedColor::green: return {0x28a745, 0x30d158};
-    case NamedColor::yellow: return {0xb88a00, 0xffd60a};
-    case NamedColor::orange: return {0xe67e00, 0xff9f0a};
+    case NamedColor::teal: return {0x138899, 0x40c8e0};
+    case NamedColor::green: return {0x1f8c3b, 0x30d158};
+    case NamedColor::yellow: return {0x9a7400, 0xffd60a};
+    case NamedColor::orange: return {0xc66a00, 0xff9f0a};
     case NamedColor::red: return {0xe5332a, 0xff453a};
     case NamedColor::pink: return {0xe8265a, 0xff375f};
     case NamedColor::blue: return {0x0a6fe0, 0x0a84ff};
@@ -35,7 +36,8 @@ Pair pairOf(NamedColor c)
     return {0x7c7c82, 0x98989d};
 }
 
-QPalette build(QRgb window, QRgb base, QRgb alternate, QRgb text, QRgb button, QRgb highlight, QRgb placeholder)
+QPalette build(QRgb window, QRgb base, QRgb alternate, QRgb text, QRgb button, QRgb highlight, QRgb placeholder,
+               QRgb link)
 {
     QPalette p;
     p.setColor(QPalette::Window, QColor(window));
@@ -51,7 +53,8 @@ QPalette build(QRgb window, QRgb base, QRgb alternate, QRgb text, QRgb button, Q
     p.setColor(QPalette::BrightText, Qt::red);
     p.setColor(QPalette::Highlight, QColor(highlight));
     p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, QColor(highlight));
+    p.setColor(QPalette::Link, QColor(link));
+    p.setColor(QPalette::LinkVisited, QColor(link));
     p.setColor(QPalette::Light, QColor(button).lighter(130));
     p.setColor(QPalette::Midlight, QColor(button).lighter(115));
     p.setColor(QPalette::Mid, QColor(button).darker(130));
@@ -66,34 +69,47 @@ QPalette build(QRgb window, QRgb base, QRgb alternate, QRgb text, QRgb button, Q
 QPalette lightPalette(bool high)
 {
     if (high)
-        return build(0xffffff, 0xffffff, 0xf0f0f0, 0x000000, 0xffffff, 0x0038a8, 0x474747);
-    return build(0xececef, 0xffffff, 0xf5f5f7, 0x1d1d1f, 0xf6f6f8, 0x0a6fe0, 0x8e8e93);
+        return build(0xffffff, 0xffffff, 0xf0f0f0, 0x000000, 0xffffff, 0x0038a8, 0x474747, 0x0038a8);
+    // The link is a deeper blue than the selection: it is text on the window as well as on a card.
+    return build(0xececef, 0xffffff, 0xf5f5f7, 0x1d1d1f, 0xf6f6f8, 0x0a6fe0, 0x8e8e93, 0x0055b8);
 }
 
 QPalette darkPalette(bool high)
 {
     if (high) {
-        QPalette p = build(0x000000, 0x000000, 0x1a1a1a, 0xffffff, 0x000000, 0x66b3ff, 0xc2c2c2);
+        QPalette p = build(0x000000, 0x000000, 0x1a1a1a, 0xffffff, 0x000000, 0x66b3ff, 0xc2c2c2, 0x66b3ff);
         // White on this light blue would not read.
         p.setColor(QPalette::HighlightedText, Qt::black);
         return p;
     }
-    return build(0x1c1c1e, 0x2c2c2e, 0x323234, 0xf2f2f7, 0x3a3a3c, 0x0a84ff, 0x8e8e93);
+    return build(0x1c1c1e, 0x2c2c2e, 0x323234, 0xf2f2f7, 0x3a3a3c, 0x0a84ff, 0x8e8e93, 0x5eb0ff);
 }
 
 namespace {
 bool highContrastOn = false;
+} // namespace
 
-// Steps a colour darker (on a light background) or lighter (on a dark one) until it reads as
-// text there, keeping its hue.
-QColor legible(QColor c, const QColor& background, double ratio)
+QColor legible(QColor c, const QColor& background, double ratio) { return legible(c, {background}, ratio); }
+
+QColor legible(QColor c, std::initializer_list<QColor> backgrounds, double ratio)
 {
-    const bool darken = background.lightness() >= 128;
-    for (int i = 0; i < 40 && contrastRatio(c, background) < ratio; ++i)
-        c = darken ? c.darker(110) : c.lighter(110);
+    if (backgrounds.size() == 0)
+        return c;
+    const bool darken = backgrounds.begin()->lightness() >= 128;
+    auto worst = [&] {
+        double r = 21;
+        for (const QColor& b : backgrounds)
+            r = std::min(r, contrastRatio(c, b));
+        return r;
+    };
+    for (int i = 0; i < 40 && worst() < ratio; ++i) {
+        const QColor next = darken ? c.darker(108) : c.lighter(108);
+        if (next == c) // white or black already
+            break;
+        c = next;
+    }
     return c;
 }
-} // namespace
 
 void setHighContrast(bool on) { highContrastOn = on; }
 
@@ -113,6 +129,22 @@ QColor named(NamedColor c, const QPalette& p)
     // Colours carry meaning beside a text or shape; at high contrast they read as text themselves.
     return highContrastOn ? legible(plain, cardBackground(p), 4.5) : plain;
 }
+
+QColor namedText(NamedColor c, const QPalette& p)
+{
+    const QColor graphic = named(c, p);
+    const QColor window = p.color(QPalette::Window), card = cardBackground(p);
+    // On the card, on the window (the header), and on the colour's own tinted badge.
+    const QColor tint = withOpacity(graphic, kTintOpacity);
+    return legible(graphic, {window, card, over(tint, window), over(tint, card)}, kTextRatio);
+}
+
+QColor textOn(const QColor& fill)
+{
+    return contrastRatio(Qt::black, fill) > contrastRatio(Qt::white, fill) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+QColor fillUnder(const QColor& fill, const QColor& text) { return legible(fill, text, kTextRatio); }
 
 std::optional<NamedColor> namedColorFrom(std::string_view name)
 {
@@ -139,9 +171,10 @@ QColor style(Style s, const QPalette& p)
     QColor text = p.color(QPalette::WindowText);
     switch (s) {
     case Style::primary: return text;
-    case Style::secondary: return withOpacity(text, highContrastOn ? 0.82 : 0.6);
+    case Style::secondary: return withOpacity(text, highContrastOn ? 0.82 : 0.72);
     case Style::quaternary: return withOpacity(text, highContrastOn ? 0.45 : isDark(p) ? 0.16 : 0.12);
     case Style::accent: break;
+    case Style::link: return p.color(QPalette::Link);
     }
     return p.color(QPalette::Highlight);
 }

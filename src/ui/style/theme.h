@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPalette>
 
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -15,7 +16,7 @@ namespace tarvolo::Theme {
 // The window's colours and fonts, one palette per appearance.
 
 // A colour role the views name: a standard named colour or one of the text styles.
-enum class Style { primary, secondary, quaternary, accent };
+enum class Style { primary, secondary, quaternary, accent, link };
 
 // High contrast (black on white, white on black, stronger lines and secondary text, named colours
 // adjusted until they read on a card) when `high`.
@@ -29,6 +30,23 @@ bool highContrast();
 
 QColor named(NamedColor c, bool dark);
 QColor named(NamedColor c, const QPalette& p);
+// The named colour for text: `named`, stepped darker on a light side or lighter on a dark one
+// until it reads (kTextRatio) on the card, on the window and on a badge tinted with it.
+QColor namedText(NamedColor c, const QPalette& p);
+// How strongly a badge or panel is tinted with its colour.
+inline constexpr double kTintOpacity = 0.18;
+// The contrast text needs against what it is drawn on (WCAG AA for body text), and a bar, ring or
+// symbol that carries meaning.
+inline constexpr double kTextRatio = 4.5;
+inline constexpr double kGraphicRatio = 3.0;
+// Black or white, whichever reads better on `fill`.
+QColor textOn(const QColor& fill);
+// `fill` stepped (keeping its hue) until `text` reads on it: a button's colour under its caption.
+QColor fillUnder(const QColor& fill, const QColor& text);
+// Steps `c` darker (on a light background) or lighter (on a dark one), keeping its hue, until it
+// reaches `ratio` against every one of `backgrounds` (the first one says which side is which).
+QColor legible(QColor c, const QColor& background, double ratio);
+QColor legible(QColor c, std::initializer_list<QColor> backgrounds, double ratio);
 // A colour named in text ("blue", "indigo", ...); nothing for an unknown name.
 std::optional<NamedColor> namedColorFrom(std::string_view name);
 QColor style(Style s, const QPalette& p);

@@ -36,16 +36,23 @@ std::string gauge(const std::optional<double>& fraction)
 {
     if (!fraction)
         return std::string("CPU load ") + notMeasured;
-    return "CPU load " + percent(*fraction) + ", " + std::string(name(levelOf(*fraction)));
+    return "CPU load, " + std::string(name(levelOf(*fraction)));
 }
 
-std::string core(const std::string& label, double fraction) { return label + " " + percent(fraction); }
+std::string core(const std::string& label)
+{
+    if (label.size() > 1 && label[0] == 'P')
+        return "Performance core " + label.substr(1);
+    if (label.size() > 1 && label[0] == 'E')
+        return "Efficiency core " + label.substr(1);
+    return "Core " + label;
+}
 
 std::string health(const std::optional<int>& score, const std::string& label)
 {
     if (!score)
         return std::string("System health ") + notMeasured;
-    return "System health " + std::to_string(*score) + " of 100" + (label.empty() ? "" : ", " + label);
+    return label.empty() ? "System health" : "System health, " + label;
 }
 
 std::string healthFactors(const std::vector<std::pair<std::string, int>>& factors)
@@ -56,14 +63,6 @@ std::string healthFactors(const std::vector<std::pair<std::string, int>>& factor
     for (const auto& [name, points] : factors)
         parts.push_back(name + " \u2212" + std::to_string(points));
     return "Costing points: " + join(parts, ", ");
-}
-
-std::string levels(const std::array<int, 5>& shares)
-{
-    std::vector<std::string> parts;
-    for (Level l : allLevels)
-        parts.push_back(std::string(name(l)) + " " + std::to_string(shares[static_cast<std::size_t>(raw(l))]) + " %");
-    return "Time spent at each level: " + join(parts, ", ");
 }
 
 std::string chart(const std::string& title, const std::vector<std::pair<std::string, double>>& latest)

@@ -15,16 +15,16 @@ std::string percent(double fraction);
 inline constexpr const char* notMeasured = "not yet measured";
 // percent, or "not yet measured"
 std::string percent(const std::optional<double>& fraction);
-// "CPU load 43 %, Moderate", or "CPU load not yet measured"
+// The names of widgets that hold a value: the value itself is read through the value
+// interface ("43 %"), and the name changes only when the level does.
+// "CPU load, Moderate", or "CPU load not yet measured"
 std::string gauge(const std::optional<double>& fraction);
-// "P1 43 %"
-std::string core(const std::string& label, double fraction);
-// "System health 72 of 100, Fair", or "System health not yet measured"
+// A core bar's label in words: "1" -> "Core 1", "P1" -> "Performance core 1", "E2" -> "Efficiency core 2".
+std::string core(const std::string& label);
+// "System health, Fair", or "System health not yet measured"
 std::string health(const std::optional<int>& score, const std::string& label);
 // "Costing points: CPU 62% busy −24, 2.1× more work than cores −9", or "Nothing is costing points".
 std::string healthFactors(const std::vector<std::pair<std::string, int>>& factors);
-// "Time spent at each level: Idle 33 %, Light 33 %, …" with the legend's whole percentages.
-std::string levels(const std::array<int, 5>& shares);
 // "Last 4 minutes, latest: Total 43 %, Performance cores 50 %, Efficiency cores 0 %" from each
 // series' name and newest value; before the first sample: "Last 4 minutes, no samples yet".
 std::string chart(const std::string& title, const std::vector<std::pair<std::string, double>>& latest);

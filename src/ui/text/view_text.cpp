@@ -21,12 +21,17 @@ std::string format(const char* fmt, double a, double b = 0, double c = 0)
 }
 } // namespace
 
-std::string percentText(double fraction)
+double percentOf(double fraction)
 {
     double v = fraction * 100;
     if (!std::isfinite(v))
         v = 0;
-    return std::to_string(static_cast<long long>(std::llround(std::clamp(v, -1e9, 1e9)))) + "%";
+    return static_cast<double>(std::llround(std::clamp(v, -1e9, 1e9)));
+}
+
+std::string percentText(double fraction)
+{
+    return std::to_string(static_cast<long long>(percentOf(fraction))) + "%";
 }
 
 std::string percentText(const std::optional<double>& fraction)
@@ -43,7 +48,20 @@ std::string thermalText(Thermal t)
     case Thermal::critical: return "Thermals: Critical";
     case Thermal::unknown: break;
     }
+    // A question mark says nothing to a listener, nor much to a reader: on Linux the badge says
+    // what it means.
+    if (PlatformProfile::current().platform() == Platform::desktopLinux)
+        return "No temperature sensors";
     return "Thermals: ?";
+}
+
+std::string thermalTip(Thermal t)
+{
+    const bool known = t == Thermal::nominal || t == Thermal::fair || t == Thermal::serious || t == Thermal::critical;
+    if (known || PlatformProfile::current().platform() != Platform::desktopLinux)
+        return {};
+    return "This computer reports no temperature Tarvolo can read (no thermal zone or hwmon sensor), so it "
+           "cannot tell whether the processor is slowing down to cool off.";
 }
 
 NamedColor thermalColor(Thermal t)

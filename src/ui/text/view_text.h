@@ -17,6 +17,8 @@ namespace tarvolo::ViewText {
 
 // The value x 100 rounded to a whole number, then "%" ("0%", "33%").
 std::string percentText(double fraction);
+// The same percentage as a number (43 for 0.43; 0 for a value that is not finite).
+double percentOf(double fraction);
 
 // What stands in the place of a value that has not been measured yet: never a 0 that reads as
 // a measurement.
@@ -27,6 +29,8 @@ inline constexpr std::string_view measuring = "Measuring\u2026";
 std::string percentText(const std::optional<double>& fraction);
 
 std::string thermalText(Thermal t);
+// What the badge's tooltip explains; empty where the text says it all.
+std::string thermalTip(Thermal t);
 NamedColor thermalColor(Thermal t);
 
 // "<chip> · <p> performance + <e> efficiency cores · <GB> GB · <model>". Without a cluster split

@@ -20,7 +20,7 @@ constexpr int kSpacing = 4;
 constexpr double kRadius = 5;
 } // namespace
 
-CoreBar::CoreBar(const QString& label, NamedColor tint, QWidget* parent)
+CoreBar::CoreBar(const QString& label, std::optional<NamedColor> tint, QWidget* parent)
     : QWidget(parent), label_(label), tint_(tint), barW_(Theme::px(kBarW)), barH_(Theme::px(kBarH)),
       gap_(Theme::px(kSpacing))
 {
@@ -60,6 +60,7 @@ void CoreBar::setValue(double fraction)
     value_ = fraction;
     if (!seen)
         return;
+    const bool crossed = levelOf(fraction) != levelOf(drawn_);
     drawn_ = fraction;
     if (text != percent_.text()) {
         percent_.setText(text);
@@ -67,11 +68,14 @@ void CoreBar::setValue(double fraction)
             percent_.prepare(QTransform(), shapedIn_);
     }
     update();
-    announce(this);
+    announceValue(this, crossed);
 }
 
-QString CoreBar::spokenName() const { return qs(SpokenText::core(label_.toStdString(), value_)); }
+NamedColor CoreBar::tint() const { return tint_ ? *tint_ : color(levelOf(drawn_)); }
+
+QString CoreBar::spokenName() const { return qs(SpokenText::core(label_.toStdString())); }
 QString CoreBar::spokenValue() const { return qs(SpokenText::percent(value_)); }
+std::optional<SpokenRange> CoreBar::spokenRange() const { return SpokenRange{ViewText::percentOf(value_)}; }
 
 QSize CoreBar::sizeHint() const
 {
@@ -94,7 +98,7 @@ void CoreBar::paintEvent(QPaintEvent*)
     if (h > 0) {
         QPainterPath fill;
         fill.addRoundedRect(QRectF(bar.left(), bar.bottom() - h, barW_, h), std::min(radius, h / 2), radius);
-        p.fillPath(fill, Theme::named(tint_, pal));
+        p.fillPath(fill, Theme::named(tint(), pal));
     }
     shape();
     QFontMetrics fm(shapedIn_);

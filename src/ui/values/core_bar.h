@@ -7,18 +7,22 @@
 #include <QStaticText>
 #include <QWidget>
 
+#include <optional>
+
 namespace tarvolo {
 
 // One processor's load: a 26 x 90 bar filled from the bottom, its percentage and its label.
-// Read out as "P1 43 %".
+// Read out as "Performance core 1" with its percentage as the value.
 class CoreBar : public QWidget, public Spoken {
     Q_OBJECT
 public:
-    CoreBar(const QString& label, NamedColor tint, QWidget* parent = nullptr);
+    // No tint: the fill takes the colour of its value's load level, as the gauge does.
+    CoreBar(const QString& label, std::optional<NamedColor> tint, QWidget* parent = nullptr);
     void setValue(double fraction);
     double value() const { return value_; }
     QString label() const { return label_; }
-    NamedColor tint() const { return tint_; }
+    // The colour the fill is drawn in now.
+    NamedColor tint() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -27,6 +31,8 @@ public:
 
     QString spokenName() const override;
     QString spokenValue() const override;
+    QAccessible::Role spokenRole() const override { return QAccessible::ProgressBar; }
+    std::optional<SpokenRange> spokenRange() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -39,7 +45,7 @@ private:
     QStaticText name_;
     QStaticText percent_;
     QFont shapedIn_;
-    NamedColor tint_;
+    std::optional<NamedColor> tint_;
     int barW_;
     int barH_;
     int gap_;

@@ -31,13 +31,21 @@ void GaugeView::setValue(std::optional<double> fraction)
 {
     if (fraction == value_)
         return;
+    const bool crossed = fraction.has_value() != value_.has_value() ||
+                         (fraction && value_ && levelOf(*fraction) != levelOf(*value_));
     value_ = fraction;
     update();
-    announce(this);
+    announceValue(this, crossed);
 }
 
 QString GaugeView::spokenName() const { return qs(SpokenText::gauge(value_)); }
 QString GaugeView::spokenValue() const { return qs(SpokenText::percent(value_)); }
+std::optional<SpokenRange> GaugeView::spokenRange() const
+{
+    if (!value_)
+        return std::nullopt;
+    return SpokenRange{ViewText::percentOf(*value_)};
+}
 
 QString GaugeView::percentText() const { return QString::fromStdString(ViewText::percentText(value_)); }
 
@@ -80,7 +88,7 @@ void GaugeView::paintEvent(QPaintEvent*)
     p.drawText(QRect(0, y, width(), fb.height()), Qt::AlignHCenter | Qt::AlignVCenter, percentText());
     y += fb.height() + spacing;
     p.setFont(head);
-    p.setPen(levelColor);
+    p.setPen(value_ ? Theme::namedText(color(levelOf(*value_)), pal) : levelColor);
     p.drawText(QRect(0, y, width(), fh.height()), Qt::AlignCenter, levelText());
     y += fh.height() + spacing;
     p.setFont(cap);

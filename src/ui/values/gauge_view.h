@@ -27,6 +27,8 @@ public:
 
     QString spokenName() const override;
     QString spokenValue() const override;
+    QAccessible::Role spokenRole() const override { return QAccessible::ProgressBar; }
+    std::optional<SpokenRange> spokenRange() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -26,13 +26,14 @@ void HealthRing::setHealth(int score, NamedColor color, const std::string& label
     if (score == score_ && color == color_ && label == label_ && factors == factors_)
         return;
     const bool redraw = score != score_ || color != color_;
+    const bool crossed = label != label_;
     score_ = score;
     color_ = color;
     label_ = label;
     factors_ = factors;
     if (redraw)
         update();
-    announce(this);
+    announceValue(this, crossed);
 }
 
 void HealthRing::setMeasuring()
@@ -43,10 +44,17 @@ void HealthRing::setMeasuring()
     label_.clear();
     factors_.clear();
     update();
-    announce(this);
+    announceValue(this, true);
 }
 
 QString HealthRing::spokenName() const { return qs(SpokenText::health(score_, label_)); }
+QString HealthRing::spokenValue() const { return score_ ? QString::number(*score_) : QString(); }
+std::optional<SpokenRange> HealthRing::spokenRange() const
+{
+    if (!score_)
+        return std::nullopt;
+    return SpokenRange{static_cast<double>(*score_)};
+}
 QString HealthRing::spokenDescription() const
 {
     return score_ ? qs(SpokenText::healthFactors(factors_)) : QString();

@@ -32,6 +32,9 @@ public:
 
     QString spokenName() const override;
     QString spokenDescription() const override;
+    QString spokenValue() const override;
+    QAccessible::Role spokenRole() const override { return QAccessible::ProgressBar; }
+    std::optional<SpokenRange> spokenRange() const override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;

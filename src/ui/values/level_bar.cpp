@@ -67,30 +67,53 @@ private:
     std::array<double, 5> painted_{};
 };
 
-LevelBar::LevelBar(QWidget* parent) : QWidget(parent)
+// One legend row: the level's dot, name and share, read as the level's name with the share as
+// its value.
+class LevelBar::ShareRow : public QWidget, public Spoken {
+public:
+    ShareRow(Level level, QWidget* parent) : QWidget(parent), level_(level) {}
+    QAccessible::Role spokenRole() const override { return QAccessible::ProgressBar; }
+    QString spokenName() const override { return qs(name(level_)); }
+    QString spokenValue() const override { return QString::number(share) + QStringLiteral(" %"); }
+    std::optional<SpokenRange> spokenRange() const override { return SpokenRange{static_cast<double>(share)}; }
+    bool speaksForChildren() const override { return true; }
+    int share = 0;
+
+private:
+    Level level_;
+};
+
+LevelBar::LevelBar(const QString& caption, QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Theme::px(4));
+    caption_ = new ToneLabel(caption, Theme::Style::secondary, this);
+    caption_->setFont(Theme::font(Theme::Font::caption));
+    caption_->setContentsMargins(0, Theme::px(4), 0, 0);
+    column->addWidget(caption_);
     strip_ = new Strip(this);
     column->addWidget(strip_);
     QFont cap = Theme::font(Theme::Font::caption);
     for (Level l : allLevels) {
-        auto* row = new QHBoxLayout;
+        auto* holder = new ShareRow(l, this);
+        rows_[static_cast<std::size_t>(raw(l))] = holder;
+        auto* row = new QHBoxLayout(holder);
+        row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(Theme::px(6));
-        row->addWidget(new ColorDot([c = color(l)](const QPalette& pal) { return Theme::named(c, pal); }, this), 0,
+        row->addWidget(new ColorDot([c = color(l)](const QPalette& pal) { return Theme::named(c, pal); }, holder), 0,
                        Qt::AlignVCenter);
-        auto* nameLabel = new ToneLabel(qs(name(l)), Theme::Style::primary, this);
+        auto* nameLabel = new ToneLabel(qs(name(l)), Theme::Style::primary, holder);
         nameLabel->setFont(cap);
         row->addWidget(nameLabel);
         row->addStretch(1);
-        auto* share = new ToneLabel(QStringLiteral("0%"), Theme::Style::secondary, this);
+        auto* share = new ToneLabel(QStringLiteral("0%"), Theme::Style::secondary, holder);
         share->setFont(cap);
         share->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         share->reserveFor(QStringLiteral("100%"));
         row->addWidget(share);
         shares_[static_cast<std::size_t>(raw(l))] = share;
-        column->addLayout(row);
+        column->addWidget(holder);
     }
 }
 
@@ -100,14 +123,24 @@ void LevelBar::setSeconds(const std::array<double, 5>& seconds)
         return;
     seconds_ = seconds;
     auto pct = ViewText::levelShares(seconds_);
-    for (std::size_t i = 0; i < pct.size(); ++i)
+    for (std::size_t i = 0; i < pct.size(); ++i) {
         shares_[i]->setTextIfChanged(QString::number(pct[i]) + QLatin1Char('%'));
+        if (rows_[i]->share != pct[i]) {
+            rows_[i]->share = pct[i];
+            announceValue(rows_[i], false);
+        }
+    }
     if (strip_->moves(seconds_))
         strip_->update();
-    announce(this);
 }
 
-QString LevelBar::spokenName() const { return qs(SpokenText::levels(ViewText::levelShares(seconds_))); }
+QString LevelBar::spokenName() const { return caption_->text(); }
+
+// The caption names the group; the strip draws what the shares say.
+bool LevelBar::speaksFor(const QObject* child) const
+{
+    return child == caption_ || child == static_cast<const QObject*>(static_cast<const QWidget*>(strip_));
+}
 
 QString LevelBar::shareText(int level) const
 {

@@ -21,6 +21,7 @@ ThermalBadge::ThermalBadge(QWidget* parent) : QWidget(parent)
 {
     setFont(Theme::font(Theme::Font::body));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setToolTip(QString::fromStdString(ViewText::thermalTip(thermal_)));
 }
 
 void ThermalBadge::setThermal(Thermal t)
@@ -28,6 +29,7 @@ void ThermalBadge::setThermal(Thermal t)
     if (t == thermal_)
         return;
     thermal_ = t;
+    setToolTip(QString::fromStdString(ViewText::thermalTip(t)));
     updateGeometry();
     update();
     announce(this);
@@ -46,7 +48,8 @@ void ThermalBadge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor c = Theme::named(ViewText::thermalColor(thermal_), palette());
+    const NamedColor named = ViewText::thermalColor(thermal_);
+    const QColor c = Theme::namedText(named, palette());
     QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath capsule;
     capsule.addRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -54,7 +57,7 @@ void ThermalBadge::paintEvent(QPaintEvent*)
     if (Theme::highContrast())
         p.strokePath(capsule, QPen(c, 1));
     else
-        p.fillPath(capsule, Theme::withOpacity(c, 0.18));
+        p.fillPath(capsule, Theme::withOpacity(Theme::named(named, palette()), Theme::kTintOpacity));
     p.setPen(c);
     int x = Theme::px(kPadX);
     if (Icons::available()) {

@@ -17,6 +17,7 @@ public:
     QString text() const;
     QSize sizeHint() const override;
     QString spokenName() const override { return text(); }
+    QString spokenDescription() const override { return toolTip(); }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

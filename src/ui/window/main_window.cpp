@@ -1,5 +1,7 @@
 #include "ui/window/main_window.h"
 
+#include "ui/access/child_order.h"
+
 #include "ui/window/appearance_setting.h"
 #include "ui/cards/cores_card.h"
 #include "ui/window/header_view.h"
@@ -100,16 +102,15 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
         pressure_ = new PressureCard(*m_, column_);
         // The core bars need the width more than the pressure card's wrapping text does.
         pair(belowRow_, cores_, pressure_, 3, 2);
-        // Screen readers list the column's children in the order they were made: these come
-        // right after the history card, however late they are built.
-        cores_->stackUnder(restartNote_);
-        pressure_->stackUnder(restartNote_);
+        ChildOrder::followLayout(column_);
         if (anchor_) // built after the first frame: the anchor knows the column already
             anchor_->addBlocks({cores_, pressure_}, slots_.at(Block::stress));
     });
     col->addWidget(slot(Block::stress));
     col->addWidget(slot(Block::explain));
     col->addStretch(1);
+    // Screen readers list children in the order they were made: in the order shown instead.
+    ChildOrder::followLayout(column_);
     scroll_->setWidget(column_);
     setCentralWidget(scroll_);
     std::vector<QWidget*> blocks;
@@ -170,6 +171,7 @@ void MainWindow::setBlock(Block b, QWidget* card)
     if (card) {
         layout->addWidget(card);
         place->show();
+        ChildOrder::followLayout(column_);
     } else {
         place->hide();
     }

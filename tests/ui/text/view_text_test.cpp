@@ -35,10 +35,21 @@ TEST(ViewText, ThermalBadgeTextsAndColours)
         {Thermal::unknown, "Thermals: ?", NamedColor::gray},
         {static_cast<Thermal>(42), "Thermals: ?", NamedColor::gray},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(thermalText(c.t), c.text);
-        EXPECT_EQ(thermalColor(c.t), c.color) << c.text;
+    {
+        PlatformProfile::Scoped original(Platform::macOS);
+        for (const auto& c : cases) {
+            EXPECT_EQ(thermalText(c.t), c.text);
+            EXPECT_EQ(thermalColor(c.t), c.color) << c.text;
+        }
     }
+    // On Linux an unknown state says what it means, and the tooltip says why.
+    PlatformProfile::Scoped linuxProfile(Platform::desktopLinux);
+    for (Thermal t : {Thermal::unknown, static_cast<Thermal>(42)}) {
+        EXPECT_EQ(thermalText(t), "No temperature sensors");
+        EXPECT_NE(thermalTip(t).find("no temperature"), std::string::npos);
+    }
+    EXPECT_EQ(thermalText(Thermal::nominal), "Thermals: Normal");
+    EXPECT_EQ(thermalTip(Thermal::nominal), "");
 }
 
 TEST(ViewText, HeaderLineNamesTheClustersAndTruncatesMemory)

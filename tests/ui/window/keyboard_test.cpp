@@ -222,17 +222,17 @@ TEST(Keyboard, EveryPaintedValueIsReadWithItsValue)
     auto matches = [&](const QString& pattern) {
         return !all.filter(QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"))).isEmpty();
     };
-    for (const char* exact : {"text: CPU load 43 %, Moderate", "text: E1 43 %", "text: E4 43 %", "text: P1 43 %",
-                              "text: P4 43 %", "text: Lowest 20 %", "text: Average 35 %", "text: Peak 43 %",
+    for (const char* exact : {"progress bar: CPU load, Moderate", "progress bar: Efficiency core 1",
+                              "progress bar: Efficiency core 4", "progress bar: Performance core 1",
+                              "progress bar: Performance core 4", "text: Lowest 20 %", "text: Average 35 %", "text: Peak 43 %",
                               "text: Thermals: Normal", "text: CPU single-core 1285 of 2000",
                               "text: CPU multi-core 9805 of 12000",
                               "chart: Last 4 minutes, latest: Total 43 %, Performance cores 43 %, Efficiency cores 43 %",
                               "group: Why is my CPU busy?", "group: Low usage vs max usage on this Test CPU",
                               "progress bar: Memory used"})
         EXPECT_TRUE(has(QString::fromUtf8(exact))) << exact;
-    for (const char* pattern : {"text: GPU .* 65 of 4000", "text: System health \\d+ of 100, \\w+",
-                                "text: Time spent at each level: Idle \\d+ %, Light \\d+ %, Moderate \\d+ %, "
-                                "Heavy \\d+ %, Maxed out \\d+ %",
+    for (const char* pattern : {"text: GPU .* 65 of 4000", "progress bar: System health, \\w+",
+                                "group: Time spent at each level", "progress bar: Idle", "progress bar: Maxed out",
                                 "text: CPU by kind: .*\\d.*"})
         EXPECT_TRUE(matches(QString::fromUtf8(pattern))) << pattern;
 

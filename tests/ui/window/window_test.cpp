@@ -16,7 +16,6 @@
 #include "ui/window_rig.h"
 
 #include <QAccessible>
-#include <QProgressBar>
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -68,7 +67,8 @@ TEST(Window, NothingUnmeasuredIsShownAsAValue)
     r.tick(std::vector<double>(8, 0.5));
     r.tick(std::vector<double>(8, 0.7));
     EXPECT_EQ(gauge->percentText(), QStringLiteral("70%"));
-    EXPECT_EQ(spoken(gauge), QStringLiteral("CPU load 70 %, Heavy"));
+    EXPECT_EQ(spoken(gauge), QStringLiteral("CPU load, Heavy"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(gauge)->text(QAccessible::Value), QStringLiteral("70 %"));
     EXPECT_EQ(statTexts(*r.window->session()), (std::vector<QString>{"50%", "60%", "70%"}));
     EXPECT_EQ(spoken(r.window->session()->lowest()), QStringLiteral("Lowest 50 %"));
 
@@ -129,7 +129,7 @@ TEST(Window, WithoutClustersOneColumnAndTheTotalAlone)
     };
     const Case cases[] = {
         {Platform::desktopLinux, QString(), QStringLiteral("All cores are of one kind"), QStringLiteral("1"),
-         NamedColor::blue, 1, QStringLiteral("latest: Total 50 %")},
+         NamedColor::yellow /* 50 %: moderate, coloured by level */, 1, QStringLiteral("latest: Total 50 %")},
         {Platform::macOS, QStringLiteral("Efficiency (E) \u2014 slow, sips power"),
          QStringLiteral("Performance (P) \u2014 fast, power hungry"), QStringLiteral("P1"), NamedColor::pink, 3,
          QStringLiteral("latest: Total 50 %, Performance cores 50 %, Efficiency cores 0 %")},
@@ -178,7 +178,7 @@ TEST(Window, ThermalBadgeFollowsTheMonitor)
         {Thermal::fair, "Thermals: Warm"},
         {Thermal::serious, "Thermals: Hot \u2014 throttling likely"},
         {Thermal::critical, "Thermals: Critical"},
-        {Thermal::unknown, "Thermals: ?"},
+        {Thermal::unknown, "No temperature sensors"}, // the Linux wording of "Thermals: ?"
     };
     for (auto [state, text] : cases) {
         r.probes->thermalState = state;
@@ -198,7 +198,7 @@ TEST(Window, MemoryBarTurnsRedAboveEightyFivePercent)
     r.probes->mem = {0.9 * total, total};
     r.tick(std::vector<double>(8, 0.1));
     EXPECT_EQ(r.window->pressure()->memoryTint(), NamedColor::red);
-    EXPECT_EQ(r.window->pressure()->memoryBar()->value(), 900);
+    EXPECT_DOUBLE_EQ(r.window->pressure()->memoryBar()->value(), 0.9);
     EXPECT_EQ(r.window->pressure()->loadText(), "1.00 / 2.00 / 3.00");
     EXPECT_TRUE(r.window->pressure()->sentence().contains("Below 8 (your core count)"));
 }
