@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "recorder/history_sample_of.h"
+#include "recorder/metrics_output.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -77,24 +78,24 @@ void Recorder::sayOnce(int state, const std::string& line)
     log_ << "tarvolo-recorder: " << line << "\n" << std::flush;
 }
 
-void Recorder::record(double wall, double span)
+bool Recorder::record(const Reading& reading, double wall, double span)
 {
-    const HistorySample sample = historySampleOf(engine_.reading(), wall, span);
+    const HistorySample sample = historySampleOf(reading, wall, span);
     switch (store_->append(sample)) {
     case HistoryStore::Write::stored:
         // A disk at the edge of full can take a small sample now and then: writing counts as
         // back only after a minute's worth in a row, so the trouble is not said again and again.
         if (trouble_ != 0 && ++storedInRow_ * options_.interval >= 60)
             sayOnce(0, "the history is written again");
-        return;
+        return true;
     case HistoryStore::Write::noRoom:
         sayOnce(int(HistoryStore::Write::noRoom),
                 "no room left on the disk for the history in " + path_ + "; samples are skipped until there is room");
-        return;
+        return false;
     case HistoryStore::Write::failed:
         sayOnce(int(HistoryStore::Write::failed),
                 "cannot write the history in " + path_ + " (" + store_->lastError() + "); samples are skipped");
-        return;
+        return false;
     case HistoryStore::Write::damaged: {
         // Found damaged while in use: set aside like a damaged file found at the start.
         store_.reset();
@@ -104,15 +105,31 @@ void Recorder::record(double wall, double span)
              << std::flush;
         if (!openStore())
             store_.reset();
+        return false;
+    }
+    }
+    return false;
+}
+
+void Recorder::publishMetrics(const Reading& reading, double now, double span, double began)
+{
+    if (!metrics_)
         return;
-    }
-    }
+    figures_.sampleSeconds = monotonic() - began;
+    figures_.storeBytes = store_ ? store_->usedBytes() : 0;
+    metrics_->publish(reading, engine_.state().levelSeconds, now, span, figures_);
 }
 
 int Recorder::run(const sigset_t& stopOn)
 {
     if (!store_ && !openStore())
         return 1;
+    std::string error;
+    metrics_ = MetricsOutput::open(options_, log_, error);
+    if (!error.empty()) {
+        log_ << "tarvolo-recorder: " << error << "\n" << std::flush;
+        return 1;
+    }
     if (!engine_.begin())
         log_ << "tarvolo-recorder: cannot read the processor counters; the load is left out\n" << std::flush;
     double last = monotonic();
@@ -121,17 +138,24 @@ int Recorder::run(const sigset_t& stopOn)
     for (;;) {
         if (stopSignal(stopOn, next - monotonic()))
             break;
+        const double began = monotonic();
         engine_.tick();
         engine_.publish(engine_.snapshot());
         const double now = monotonic();
         // A monotonic span: a wall clock that steps neither stretches nor shrinks a sample.
         const double span = std::clamp(now - last, 0.0, 3 * options_.interval);
         last = now;
+        const Reading reading = engine_.reading();
+        figures_.samples += 1;
         if (!store_ && !openStore()) {
+            figures_.lostSamples += 1;
+            publishMetrics(reading, now, span, began);
             next = std::max(next + options_.interval, now + options_.interval / 2);
             continue;
         }
-        record(wallClock(), span);
+        if (!record(reading, wallClock(), span))
+            figures_.lostSamples += 1;
+        publishMetrics(reading, now, span, began);
         if (store_) {
             // Upkeep takes what is left of a quarter of the interval, never the next sample's turn.
             store_->maintain(wallClock(), std::min(2.0, options_.interval / 4));

@@ -1,5 +1,7 @@
 #pragma once
+#include "engine/reading.h"
 #include "history/history_store.h"
+#include "recorder/metric_set.h"
 #include "recorder/recorder_options.h"
 
 #include <csignal>
@@ -11,6 +13,7 @@
 namespace tarvolo {
 
 class Engine;
+class MetricsOutput;
 
 // The recorder's loop: one judged moment every interval, appended to the store, and the store's
 // upkeep in the time left over. Ends on a signal of `stopOn` (blocked by the caller), with the
@@ -27,7 +30,9 @@ public:
     int run(const sigset_t& stopOn);
 
 private:
-    void record(double wall, double span);
+    // False when the store could not keep the sample.
+    bool record(const Reading& reading, double wall, double span);
+    void publishMetrics(const Reading& reading, double now, double span, double began);
     void sayOnce(int state, const std::string& line);
 
     Engine& engine_;
@@ -37,6 +42,8 @@ private:
     std::unique_ptr<HistoryStore> store_;
     int trouble_ = 0; // what was last said: 0 all well, else the HistoryStore::Write case said
     int storedInRow_ = 0;
+    std::unique_ptr<MetricsOutput> metrics_;
+    RecorderFigures figures_;
 };
 
 } // namespace tarvolo

@@ -43,7 +43,9 @@ std::string recorderHelp()
            "  -h, --help              Show this help.\n"
            "  --version               Show the version.\n"
            "  --interval <seconds>    Seconds between samples (default 10).\n"
-           "  --max-size <size>       Most room the history may take, e.g. 200M or 1G (default 200M).\n";
+           "  --max-size <size>       Most room the history may take, e.g. 200M or 1G (default 200M).\n"
+           "  --metrics-file <path>   Write metrics for Prometheus to PATH each interval, for node_exporter's\n"
+           "                          textfile collector.\n";
 }
 
 RecorderOptions parseRecorderOptions(const std::vector<std::string>& args)
@@ -80,6 +82,11 @@ RecorderOptions parseRecorderOptions(const std::vector<std::string>& args)
         } else if (a == "--max-size") {
             if (!take() || !parseSize(value, o.maxBytes))
                 o.error = "--max-size takes a size between 1M and 1000G, e.g. 200M";
+        } else if (a == "--metrics-file") {
+            if (!take() || value.empty())
+                o.error = "--metrics-file takes the path of the file to write";
+            else
+                o.metricsFile = value;
         } else {
             o.error = "unexpected argument: " + args[i];
         }
