@@ -10,11 +10,15 @@
 
 namespace tarvolo {
 
-// Where the recorder's metrics go after each sample: the file for a textfile collector, and
-// later the endpoint. Both get text prepared here, once per sample.
+class MetricsServer;
+
+// Where the recorder's metrics go after each sample: the file for a textfile collector and the
+// endpoint. Both get text prepared here, once per sample, on the sampling thread; the endpoint
+// only ever sends a copy of the last one.
 class MetricsOutput {
 public:
-    // Nothing (no error) when no metrics were asked for.
+    // Nothing (no error) when no metrics were asked for; nothing with `error` when the endpoint
+    // cannot listen where it was asked to.
     static std::unique_ptr<MetricsOutput> open(const RecorderOptions& options, std::ostream& log, std::string& error);
     ~MetricsOutput();
 
@@ -28,6 +32,7 @@ private:
     std::string file_;
     std::ostream& log_;
     bool fileTrouble_ = false;
+    std::unique_ptr<MetricsServer> server_;
 };
 
 } // namespace tarvolo

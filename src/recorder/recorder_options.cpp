@@ -44,7 +44,10 @@ std::string recorderHelp()
            "  --version               Show the version.\n"
            "  --interval <seconds>    Seconds between samples (default 10).\n"
            "  --max-size <size>       Most room the history may take, e.g. 200M or 1G (default 200M).\n"
-           "  --metrics-file <path>   Write metrics for Prometheus to PATH each interval, for node_exporter's\n"
+           "  --metrics-listen <address:port>\n"
+           "                          Serve OpenMetrics for Prometheus at http://ADDRESS:PORT/metrics\n"
+           "                          (loopback unless an address is named; port 0 takes a free one).\n"
+           "  --metrics-file <path>   Write the same metrics to PATH each interval, for node_exporter's\n"
            "                          textfile collector.\n";
 }
 
@@ -82,6 +85,10 @@ RecorderOptions parseRecorderOptions(const std::vector<std::string>& args)
         } else if (a == "--max-size") {
             if (!take() || !parseSize(value, o.maxBytes))
                 o.error = "--max-size takes a size between 1M and 1000G, e.g. 200M";
+        } else if (a == "--metrics-listen") {
+            o.metricsListen = take() ? parseListenAddress(value) : std::nullopt;
+            if (!o.metricsListen)
+                o.error = "--metrics-listen takes PORT or ADDRESS:PORT, e.g. 127.0.0.1:9101";
         } else if (a == "--metrics-file") {
             if (!take() || value.empty())
                 o.error = "--metrics-file takes the path of the file to write";

@@ -34,14 +34,18 @@ TEST(ListenAddress, LoopbackUnlessAnAddressIsNamed)
         EXPECT_FALSE(parseListenAddress(bad)) << bad;
 }
 
-TEST(ListenAddress, TheRecordersMetricsFileOption)
+TEST(ListenAddress, TheRecordersMetricsOptions)
 {
-    const RecorderOptions o = parseRecorderOptions({"tarvolo-recorder", "--metrics-file=/tmp/x/tarvolo.prom"});
+    const RecorderOptions o = parseRecorderOptions(
+        {"tarvolo-recorder", "--metrics-listen", "127.0.0.1:0", "--metrics-file=/tmp/x/tarvolo.prom"});
     EXPECT_TRUE(o.error.empty()) << o.error;
+    ASSERT_TRUE(o.metricsListen);
+    EXPECT_EQ(o.metricsListen->port, 0);
     EXPECT_EQ(o.metricsFile, "/tmp/x/tarvolo.prom");
-    EXPECT_TRUE(parseRecorderOptions({"tarvolo-recorder"}).metricsFile.empty()) << "off by default";
-    for (const auto& bad : std::vector<std::vector<std::string>>{{"tarvolo-recorder", "--metrics-file"},
-                                                                 {"tarvolo-recorder", "--metrics-file="}})
+    EXPECT_FALSE(parseRecorderOptions({"tarvolo-recorder"}).metricsListen) << "off by default";
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"tarvolo-recorder", "--metrics-listen"}, {"tarvolo-recorder", "--metrics-listen", "nowhere"},
+             {"tarvolo-recorder", "--metrics-file"}, {"tarvolo-recorder", "--metrics-file="}})
         EXPECT_FALSE(parseRecorderOptions(bad).error.empty()) << bad.back();
 }
 
