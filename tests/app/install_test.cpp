@@ -63,6 +63,7 @@ TEST_F(Installed, TreeHoldsExactlyTheProgramsFiles)
         "bin/tarvolo-recorder",
         "lib/systemd/user/tarvolo-recorder.service",
         "share/tarvolo/autostart/org.tarvolo.Recorder.desktop",
+        "share/tarvolo/prometheus/tarvolo.rules.yml",
         "libexec/tarvolo/tarvolo-terminate",
         "share/applications/" + appId + ".desktop",
         "share/metainfo/" + appId + ".metainfo.xml",
