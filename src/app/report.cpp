@@ -5,6 +5,7 @@
 #include "diagnosis/wording.h"
 #include "engine/engine.h"
 #include "engine/level.h"
+#include "engine/reading_json.h"
 #include "platform/linux/procfs_source.h"
 #include "platform/sys.h"
 #include "processes/cluster_wording.h"
@@ -49,24 +50,6 @@ constexpr std::size_t kTopApps = 10;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-std::string_view colorName(NamedColor c)
-{
-    switch (c) {
-    case NamedColor::teal: return "teal";
-    case NamedColor::green: return "green";
-    case NamedColor::yellow: return "yellow";
-    case NamedColor::orange: return "orange";
-    case NamedColor::red: return "red";
-    case NamedColor::pink: return "pink";
-    case NamedColor::blue: return "blue";
-    case NamedColor::purple: return "purple";
-    case NamedColor::gray: return "gray";
-    case NamedColor::indigo: return "indigo";
-    case NamedColor::brown: break;
-    }
-    return "brown";
-}
-
 std::string_view kindName(ReliefItem::Kind k)
 {
     switch (k) {
@@ -99,35 +82,18 @@ void printDiagnosis(const Report& r, std::ostream& out)
             << coreText(i.cpu) << ", " << format1("%.0f MB", i.memMB) << "): " << i.reason << "\n";
 }
 
-QJsonObject diagnosisJson(const Report& r)
+QJsonArray reliefJson(const std::vector<ReliefItem>& relief)
 {
-    QJsonObject o;
-    o["headline"] = qs(r.headline);
-    QJsonArray fs;
-    for (const Finding& f : r.findings)
-        fs.append(QJsonObject{{"icon", qs(f.icon)}, {"color", qs(colorName(f.color))}, {"text", qs(f.text)}});
-    o["findings"] = fs;
-    QJsonArray factors;
-    for (const auto& [text, penalty] : r.health.factors)
-        factors.append(QJsonObject{{"text", qs(text)}, {"penalty", penalty}});
-    o["health"] = QJsonObject{{"score", r.health.score},
-                              {"label", qs(r.health.label)},
-                              {"color", qs(colorName(r.health.color))},
-                              {"factors", factors}};
-    o["insight"] = qs(r.insight);
-    if (r.relief) {
-        QJsonArray items;
-        for (const ReliefItem& i : *r.relief)
-            items.append(QJsonObject{{"id", qs(i.id)},
-                                     {"name", qs(i.name)},
-                                     {"kind", qs(kindName(i.kind))},
-                                     {"cpu", i.cpu},
-                                     {"memMB", i.memMB},
-                                     {"reason", qs(i.reason)},
-                                     {"selected", i.selected}});
-        o["relief"] = items;
-    }
-    return o;
+    QJsonArray items;
+    for (const ReliefItem& i : relief)
+        items.append(QJsonObject{{"id", qs(i.id)},
+                                 {"name", qs(i.name)},
+                                 {"kind", qs(kindName(i.kind))},
+                                 {"cpu", i.cpu},
+                                 {"memMB", i.memMB},
+                                 {"reason", qs(i.reason)},
+                                 {"selected", i.selected}});
+    return items;
 }
 
 // Core labels as the window numbers its bars.
@@ -208,48 +174,15 @@ void printText(const Report& r, std::ostream& out)
     printDiagnosis(r, out);
 }
 
+// The engine's reading in its documented keys, and the machine it was taken on.
 void printJson(const Report& r, std::ostream& out)
 {
-    QJsonObject o;
+    QJsonObject o = readingJson(r);
     o["chip"] = QString::fromStdString(r.chip);
     o["model"] = QString::fromStdString(r.model);
     o["activeProcessors"] = r.active;
-    o["efficiencyCores"] = r.eCount;
-    o["performanceCores"] = r.pCount;
-    QJsonArray cores;
-    for (std::size_t i = 0; i < r.cores.size(); ++i)
-        cores.append(QJsonObject{{"label", QString::fromStdString(r.labels[i])}, {"busy", r.cores[i]}});
-    o["cores"] = cores;
-    o["load"] = r.load;
-    o["level"] = QString::fromUtf8(name(levelOf(r.load)).data(), static_cast<int>(name(levelOf(r.load)).size()));
-    o["memoryUsed"] = r.mem.first;
-    o["memoryTotal"] = r.mem.second;
-    o["swapUsed"] = r.swap;
-    o["loadAverage"] = QJsonArray{r.loadAvg[0], r.loadAvg[1], r.loadAvg[2]};
-    o["thermal"] = QString::fromUtf8(thermalName(r.thermal).data());
-    // Only the figures the kernel reports: percent of the last 10 s some task waited.
-    QJsonObject pressure;
-    for (auto [key, value] : {std::pair{"cpu", r.pressure.cpu}, std::pair{"memory", r.pressure.memory},
-                              std::pair{"io", r.pressure.io}})
-        if (value)
-            pressure[key] = *value;
-    o["pressure"] = pressure;
-    QJsonArray apps;
-    for (const auto& a : r.groups)
-        apps.append(QJsonObject{{"key", qs(a.key)},
-                                {"title", qs(a.title)},
-                                {"why", qs(a.why)},
-                                {"kind", qs(raw(a.kind))},
-                                {"kindLabel", qs(label(a.kind))},
-                                {"processes", static_cast<qint64>(a.processes)},
-                                {"cpu", a.cpu},
-                                {"memKB", a.memKB},
-                                {"busy", a.busy},
-                                {"stuck", a.stuck}});
-    o["apps"] = apps;
-    const QJsonObject d = diagnosisJson(r);
-    for (auto it = d.begin(); it != d.end(); ++it)
-        o[it.key()] = it.value();
+    if (r.relief)
+        o["relief"] = reliefJson(*r.relief);
     out << QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
 

@@ -64,6 +64,25 @@ constexpr NamedColor color(Level l)
     return NamedColor::red;
 }
 
+// The colour's stable id in machine-readable output: "teal", "green", ...
+constexpr std::string_view colorName(NamedColor c)
+{
+    switch (c) {
+    case NamedColor::teal: return "teal";
+    case NamedColor::green: return "green";
+    case NamedColor::yellow: return "yellow";
+    case NamedColor::orange: return "orange";
+    case NamedColor::red: return "red";
+    case NamedColor::pink: return "pink";
+    case NamedColor::blue: return "blue";
+    case NamedColor::purple: return "purple";
+    case NamedColor::gray: return "gray";
+    case NamedColor::indigo: return "indigo";
+    case NamedColor::brown: break;
+    }
+    return "brown";
+}
+
 // Shown under the gauge. Most of these speak of the core clusters, so they depend on the machine's
 // efficiency processors (`eCount`) and come from the wording profile.
 std::string_view meaning(Level l, int eCount);

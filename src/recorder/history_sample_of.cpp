@@ -5,28 +5,6 @@
 
 namespace tarvolo {
 
-namespace {
-
-std::string_view colorName(NamedColor c)
-{
-    switch (c) {
-    case NamedColor::teal: return "teal";
-    case NamedColor::green: return "green";
-    case NamedColor::yellow: return "yellow";
-    case NamedColor::orange: return "orange";
-    case NamedColor::red: return "red";
-    case NamedColor::pink: return "pink";
-    case NamedColor::blue: return "blue";
-    case NamedColor::purple: return "purple";
-    case NamedColor::gray: return "gray";
-    case NamedColor::indigo: return "indigo";
-    case NamedColor::brown: break;
-    }
-    return "brown";
-}
-
-} // namespace
-
 HistorySample historySampleOf(const Reading& r, double wall, double span)
 {
     HistorySample s;
