@@ -39,16 +39,19 @@ ToneLabel* captionLabel(const QString& text, Tone tone, QWidget* parent)
     return l;
 }
 
-// Sets a one-line label's text and pins the label to the widest text it has shown: values that
-// change on every refresh then cost a repaint of the label, not a new layout of the whole window
-// (only a text wider than any before widens the label once).
+// Sets a one-line label's text and pins the label to it (or to `width`): an unchanged text costs
+// nothing, and a row reused for another app fits its new texts, so what follows a label stays
+// beside it instead of keeping the widest text the row ever held.
 void setPinned(ToneLabel* l, const QString& text, int width = -1)
 {
     if (text == l->text())
         return;
+    // A label measures its text no narrower than its minimum width: the pin from the last text
+    // is let go first, or the label could only ever grow.
+    l->setMinimumSize(0, 0);
     l->setText(text);
     const QSize need = l->sizeHint();
-    l->setFixedSize(width >= 0 ? width : std::max(need.width() + 2, l->minimumWidth()), need.height());
+    l->setFixedSize(width >= 0 ? width : need.width() + 2, need.height());
 }
 
 void showIf(QWidget* w, bool shown)

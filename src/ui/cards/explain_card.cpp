@@ -71,7 +71,7 @@ ExplainCard::ExplainCard(Monitor& m, const std::string& chip, int processors, QW
     boxes->setSpacing(Theme::px(14));
     boxes->addWidget(compare(QStringLiteral("Low usage"), "leaf", NamedColor::teal,
                              list(StressText::lowUsage(m_.state().eCount)), this),
-                     1, Qt::AlignTop);
+                     1);
     content()->addLayout(boxes);
     footer_ = new WrapLabel(qs(StressText::explainFooter), Theme::Style::secondary, Theme::font(Theme::Font::callout),
                             this);
@@ -96,7 +96,7 @@ void ExplainCard::refresh()
         boxes->replaceWidget(max_, fresh);
         delete max_;
     } else {
-        boxes->addWidget(fresh, 1, Qt::AlignTop);
+        boxes->addWidget(fresh, 1);
     }
     max_ = fresh;
 }

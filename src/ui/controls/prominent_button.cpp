@@ -59,18 +59,21 @@ void ProminentButton::refreshLook()
     const bool lightText = text == QColor(Qt::white);
     const QColor hover = lightText ? fill.darker(110) : fill.lighter(110);
     const QColor pressed = lightText ? fill.darker(125) : fill.lighter(125);
-    const QString sheet = (QStringLiteral("QPushButton { background-color: %1; color: %9; border: none; border-radius: %4px;"
+    const QString sheet = (QStringLiteral("QPushButton { background-color: %1; color: %9; border: 1px solid %1; border-radius: %4px;"
                                  " padding: %5px %6px; }"
-                                 "QPushButton:hover { background-color: %2; }"
-                                 "QPushButton:pressed { background-color: %3; }"
-                                 "QPushButton:disabled { background-color: %7; color: %8; }"
+                                 "QPushButton:hover { background-color: %2; border-color: %2; }"
+                                 "QPushButton:pressed { background-color: %3; border-color: %3; }"
+                                 // Disabled: no fill, only an outline and the greyed caption, so
+                                 // it cannot pass for a button of another colour.
+                                 "QPushButton:disabled { background-color: transparent; color: %8;"
+                                 " border: 1px solid %7; }"
                                  "QPushButton:focus { outline: none; }")
                       .arg(fill.name(), hover.name(), pressed.name())
                       .arg(Theme::px(7))
                       .arg(Theme::px(6))
                       .arg(Theme::px(12))
-                      .arg(Theme::withOpacity(QColor(128, 128, 128), 0.35).name(QColor::HexArgb),
-                           QColor(255, 255, 255, 170).name(QColor::HexArgb))
+                      .arg(Theme::withOpacity(inherited.color(QPalette::WindowText), 0.3).name(QColor::HexArgb),
+                           inherited.color(QPalette::Disabled, QPalette::ButtonText).name())
                       .arg(text.name()));
     if (sheet != styleSheet())
         setStyleSheet(sheet);

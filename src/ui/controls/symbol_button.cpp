@@ -56,7 +56,10 @@ void SymbolButton::refreshLook()
     const QPalette inherited = parentWidget() ? parentWidget()->palette() : palette();
     QPalette p = palette();
     QColor text = tint_ ? resolve(*tint_, inherited) : inherited.color(QPalette::ButtonText);
-    p.setColor(QPalette::ButtonText, text);
+    // The tint is for an enabled button; a disabled one keeps the appearance's greyed caption.
+    p.setColor(QPalette::Active, QPalette::ButtonText, text);
+    p.setColor(QPalette::Inactive, QPalette::ButtonText, text);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, inherited.color(QPalette::Disabled, QPalette::ButtonText));
     setPalette(p);
     const int px = font().pixelSize() > 0 ? font().pixelSize() + 2 : 14;
     if (Icons::available() && !Icons::glyph(symbol_).isEmpty()) {

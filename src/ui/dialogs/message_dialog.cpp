@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -73,6 +74,10 @@ MessageDialog* MessageDialog::confirm(const Pending& pending, QWidget* parent)
     confirm->setAccessibleDescription(pending.message);
     d->confirm_ = confirm;
     row->addWidget(confirm);
+    // The two stand side by side at one height (the filled button pads itself differently).
+    const int high = std::max(d->cancel_->sizeHint().height(), confirm->sizeHint().height());
+    d->cancel_->setFixedHeight(high);
+    confirm->setFixedHeight(high);
     qobject_cast<QBoxLayout*>(d->layout())->addLayout(row);
     connect(d->cancel_, &QPushButton::clicked, d, &QDialog::reject);
     connect(confirm, &QPushButton::clicked, d, [d] {
@@ -110,6 +115,16 @@ QList<QPushButton*> MessageDialog::buttons() const
     if (confirm_)
         all.append(confirm_);
     return all;
+}
+
+void MessageDialog::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    // On a dark window the dialog's own dark shade leaves it no edge: a line draws one.
+    QPainter p(this);
+    const QColor text = palette().color(QPalette::WindowText);
+    p.setPen(QPen(Theme::withOpacity(text, Theme::highContrast() ? 0.7 : 0.35), 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void MessageDialog::showEvent(QShowEvent* e)

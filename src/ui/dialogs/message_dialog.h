@@ -47,6 +47,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     MessageDialog(const QString& title, const QString& message, QWidget* parent);

@@ -62,6 +62,8 @@ QPalette build(QRgb window, QRgb base, QRgb alternate, QRgb text, QRgb button, Q
     p.setColor(QPalette::Shadow, Qt::black);
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, QColor(placeholder));
+    // A disabled button takes the window's own shade: flat, it does not look pressable.
+    p.setColor(QPalette::Disabled, QPalette::Button, QColor(window));
     return p;
 }
 } // namespace
@@ -134,9 +136,10 @@ QColor namedText(NamedColor c, const QPalette& p)
 {
     const QColor graphic = named(c, p);
     const QColor window = p.color(QPalette::Window), card = cardBackground(p);
-    // On the card, on the window (the header), and on the colour's own tinted badge.
+    // On the card, on the window (the header), on the colour's own tinted badge and on a plain
+    // button (Force Quit's red caption).
     const QColor tint = withOpacity(graphic, kTintOpacity);
-    return legible(graphic, {window, card, over(tint, window), over(tint, card)}, kTextRatio);
+    return legible(graphic, {window, card, over(tint, window), over(tint, card), p.color(QPalette::Button)}, kTextRatio);
 }
 
 QColor textOn(const QColor& fill)

@@ -200,7 +200,10 @@ void HistoryChartView::paintBackground(QPainter& p, const QRectF& plot) const
         p.setPen(text);
         QString label = QString::fromStdString(HistoryChart::xLabel(x));
         int w = fa.horizontalAdvance(label);
-        p.drawText(QRectF(a.x() - w / 2.0 - 2, plot.bottom() + 3, w + 4, fa.height()), Qt::AlignCenter, label);
+        // Centred under its line, but never out past the plot's ends: the oldest label would
+        // run into the "0%" of the scale beside it.
+        const double lx = std::clamp(a.x() - w / 2.0 - 2, plot.left(), std::max(plot.left(), plot.right() - w - 4));
+        p.drawText(QRectF(lx, plot.bottom() + 3, w + 4, fa.height()), Qt::AlignCenter, label);
     }
 
     for (std::size_t i = 0; i < 4; ++i) {

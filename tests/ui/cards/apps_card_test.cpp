@@ -80,6 +80,28 @@ TEST(AppsCard, RowCountsProcessesAndMemory)
     EXPECT_EQ(r.row("three")->shareText(), "27.0%");
 }
 
+// A row's count line fits its text each time: after a wide line ("12 processes · 12 GB") a
+// narrower one does not keep the old width, which pushed "busy N min" away from the counts.
+TEST(AppsCard, TheCountLineFitsItsTextWhenItNarrows)
+{
+    CardRig r;
+    auto countLabel = [&](AppRow* row) -> QLabel* {
+        for (QLabel* l : row->findChildren<QLabel*>())
+            if (l->text() == row->countText())
+                return l;
+        return nullptr;
+    };
+    std::vector<ProcSample> many(12, r.proc("/usr/bin/wide", 2, 1000, 1024.0 * 1024));
+    r.publish(many);
+    QLabel* counts = countLabel(r.row("wide"));
+    ASSERT_NE(counts, nullptr);
+    const int wide = counts->width();
+    r.publish({r.proc("/usr/bin/wide", 2)});
+    ASSERT_EQ(countLabel(r.row("wide")), counts);
+    EXPECT_LT(counts->width(), wide);
+    EXPECT_LE(counts->width(), QFontMetrics(counts->font()).horizontalAdvance(counts->text()) + 4);
+}
+
 TEST(AppsCard, BusyNoteAppearsAfterAMinuteHot)
 {
     CardRig r;

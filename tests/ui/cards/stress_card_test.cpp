@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tarvolo {
@@ -87,6 +89,24 @@ TEST(ExplainCard, TitleBulletsAndFooterWhole)
               QStringLiteral("High usage isn't bad \u2014 it means you're getting the performance you paid for. It's "
                              "only a problem when it's sustained and you didn't ask for it (a runaway process). Use "
                              "\u201cWhy is my CPU busy?\u201d at the top to find it."));
+}
+
+// The Low and Max usage panels stand side by side at one height, whichever holds more text.
+TEST(ExplainCard, BothPanelsStandAtOneHeight)
+{
+    MonitorRig rig(4, 4);
+    rig.tick(0.1);
+    ExplainCard card(rig.m(), "Intel(R) Core(TM) i7-1260P", 8);
+    card.resize(640, card.heightForWidth(640) > 0 ? card.heightForWidth(640) : card.sizeHint().height());
+    card.show();
+    QTest::qWaitForWindowExposed(&card);
+    std::vector<QWidget*> panels;
+    for (QWidget* bullet : card.findChildren<QWidget*>(QStringLiteral("bullet")))
+        if (std::find(panels.begin(), panels.end(), bullet->parentWidget()) == panels.end())
+            panels.push_back(bullet->parentWidget());
+    ASSERT_EQ(panels.size(), 2u);
+    EXPECT_EQ(panels[0]->height(), panels[1]->height());
+    EXPECT_EQ(panels[0]->y(), panels[1]->y());
 }
 
 TEST(ExplainCard, WithoutAClusterSplitEveryProcessorCounts)

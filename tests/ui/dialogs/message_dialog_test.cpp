@@ -91,6 +91,10 @@ TEST(MessageDialog, ConfirmationSpeaksAsAnAlertAndMarksTheDestructiveButton)
     QAccessibleInterface* b = QAccessible::queryAccessibleInterface(destructive);
     EXPECT_EQ(b->role(), QAccessible::Button);
     EXPECT_EQ(b->text(QAccessible::Description), shortMessage);
+    // Side by side at one height, though the filled button pads itself differently.
+    d->show();
+    QApplication::processEvents();
+    EXPECT_EQ(d->cancelButton()->height(), destructive->height());
     delete d;
 
     QPointer<MessageDialog> alert = MessageDialog::alert(QStringLiteral("Couldn't restart"), QStringLiteral("No."), nullptr);

@@ -78,6 +78,7 @@ std::vector<Pair> pairs(const QPalette& p)
         out.push_back({n + " text on the window", word, window, Kind::text});
         out.push_back({n + " text on its badge on a card", word, Theme::over(tint, card), Kind::text});
         out.push_back({n + " text on its badge on the window", word, Theme::over(tint, window), Kind::text});
+        out.push_back({n + " caption on a plain button (Force Quit)", word, p.color(QPalette::Button), Kind::text});
         // A filled button of that colour (Force Quit, Fix it, Reduce CPU now) and its caption.
         const QColor caption = Theme::highContrast() ? Theme::textOn(graphic) : QColor(Qt::white);
         const QColor fill = Theme::fillUnder(graphic, caption);
@@ -110,6 +111,21 @@ TEST(ContrastTable, EveryPairTheWindowDrawsReachesItsRatioInEveryAppearance)
             EXPECT_GE(ratio, needed) << look.name << ": " << pair.what << " " << pair.front.name(QColor::HexArgb).toStdString()
                                      << " on " << pair.back.name().toStdString();
         }
+    }
+}
+
+// A disabled button is flat in the window's shade, so it does not look pressable beside an
+// enabled one, and its caption is the placeholder grey.
+TEST(ContrastTable, ADisabledButtonDoesNotLookEnabled)
+{
+    for (const Look& look : kLooks) {
+        HighContrast mode(look.high);
+        const QPalette p = look.dark ? Theme::darkPalette(look.high) : Theme::lightPalette(look.high);
+        EXPECT_EQ(p.color(QPalette::Disabled, QPalette::Button), p.color(QPalette::Window)) << look.name;
+        if (!look.high) // high contrast marks every button by its border, not its shade
+            EXPECT_NE(p.color(QPalette::Active, QPalette::Button), p.color(QPalette::Window)) << look.name;
+        EXPECT_NE(p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Active, QPalette::ButtonText))
+            << look.name;
     }
 }
 
