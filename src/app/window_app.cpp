@@ -9,6 +9,7 @@
 #include "app/qt_window_services.h"
 #include "app/screenshot_hook.h"
 #include "app/startup_trace.h"
+#include "app/window_presence.h"
 #include "app/window_probe.h"
 #include "app/window_shortcuts.h"
 #include "app/window_size.h"
@@ -47,6 +48,27 @@ std::vector<LaunchAction> launchActions(const CommandLine& cl)
     return actions;
 }
 
+// The apps card with the row of `key` open (the recorder's notification asks for it), once the
+// first process snapshot has brought the rows.
+void showApp(MainWindow& window, const std::string& key)
+{
+    auto open = [&window, key] {
+        window.openApp(key);
+        if (window.launchHooks().scrollTo)
+            window.launchHooks().scrollTo("apps");
+    };
+    Monitor& m = window.monitor();
+    if (m.state().procsSeen) {
+        open();
+        return;
+    }
+    auto* once = new QObject(&window);
+    QObject::connect(&m, &Monitor::procsChanged, once, [open, once] {
+        open();
+        once->deleteLater();
+    });
+}
+
 void applyLaunchAction(MainWindow& window, const QString& name, const QVariantList& parameter)
 {
     const LaunchTask::Hooks& hooks = window.launchHooks();
@@ -56,6 +78,8 @@ void applyLaunchAction(MainWindow& window, const QString& name, const QVariantLi
         hooks.runBenchmark();
     } else if (name == QLatin1String("show-relief") && hooks.openRelief) {
         hooks.openRelief();
+    } else if (name == QLatin1String("show-app") && parameter.size() == 1) {
+        showApp(window, parameter.first().toString().toStdString());
     }
 }
 
@@ -105,6 +129,8 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl, SingleInstance* in
     screenshotWhenAsked(window);
     probeWhenAsked(window);
     minimiseWhenAsked(window);
+    if (instance)
+        (new WindowPresence([windows] { return windows->anyVisible(); }, &window))->publish(QStringLiteral(TARVOLO_APP_ID));
     if (instance)
         QObject::connect(instance, &SingleInstance::actionRequested, &window,
                          [&window](const QString& name, const QVariantList& parameter) {

@@ -83,6 +83,7 @@ void Stress::start(int threads, Qos qos, const std::vector<int>& cpus)
         sh_->on = true;
         gen = ++sh_->generation;
     }
+    mark_.hold();
     for (int i = 0; i < threads; ++i) {
         auto ended = std::make_shared<std::atomic<bool>>(false);
         {
@@ -109,8 +110,11 @@ void Stress::start(int threads, Qos qos, const std::vector<int>& cpus)
 
 void Stress::stop()
 {
-    std::lock_guard<std::mutex> held(sh_->lock);
-    sh_->on = false;
+    {
+        std::lock_guard<std::mutex> held(sh_->lock);
+        sh_->on = false;
+    }
+    mark_.release();
 }
 
 bool Stress::on() const

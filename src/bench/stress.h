@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/presence_mark.h"
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -45,6 +47,7 @@ private:
 
     std::shared_ptr<Shared> sh_;
     std::vector<Worker> workers_;
+    PresenceMark mark_{"stress"}; // shown while on: the recorder does not warn about our own load
 };
 
 } // namespace tarvolo

@@ -146,7 +146,7 @@ Reading Engine::reading() const
         bool isStuck = std::any_of(stuck.begin(), stuck.end(), [&](const AppGroup& x) { return x.key == g.key; });
         const Known info = g.info();
         r.groups.push_back({g.key, info.title, info.why, info.kind, g.pids.size(), g.cpu, g.memKB,
-                            s_.hotSince.count(g.key) > 0, isStuck});
+                            s_.hotSince.count(g.key) > 0, isStuck, info.fix});
     }
     r.headline = headline();
     r.findings = findings();

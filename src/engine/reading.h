@@ -23,6 +23,7 @@ struct GroupReading {
     double cpu = 0;   // percent of one core
     double memKB = 0;
     bool busy = false, stuck = false;
+    std::string fix; // what to do about it, in the catalogue's words
 };
 
 // One judged moment as the faces hand it on: the machine's figures, every group (busiest

@@ -1,6 +1,7 @@
 #include "recorder/recorder.h"
 
 #include "engine/engine.h"
+#include "recorder/alerts.h"
 #include "recorder/history_sample_of.h"
 #include "recorder/metrics_output.h"
 
@@ -53,6 +54,8 @@ Recorder::Recorder(Engine& engine, std::string storePath, const RecorderOptions&
 }
 
 Recorder::~Recorder() = default;
+
+void Recorder::warnWith(std::unique_ptr<Alerts> alerts) { alerts_ = std::move(alerts); }
 
 bool Recorder::openStore()
 {
@@ -147,6 +150,8 @@ int Recorder::run(const sigset_t& stopOn)
         last = now;
         const Reading reading = engine_.reading();
         figures_.samples += 1;
+        if (alerts_)
+            alerts_->observe(reading, now, span);
         if (!store_ && !openStore()) {
             figures_.lostSamples += 1;
             publishMetrics(reading, now, span, began);

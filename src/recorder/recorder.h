@@ -12,6 +12,7 @@
 
 namespace tarvolo {
 
+class Alerts;
 class Engine;
 class MetricsOutput;
 
@@ -27,6 +28,8 @@ public:
 
     // False (and said on the log) when no store can be opened or made.
     bool openStore();
+    // Warns through the desktop's notifications as well; none by default.
+    void warnWith(std::unique_ptr<Alerts> alerts);
     int run(const sigset_t& stopOn);
 
 private:
@@ -40,6 +43,7 @@ private:
     RecorderOptions options_;
     std::ostream& log_;
     std::unique_ptr<HistoryStore> store_;
+    std::unique_ptr<Alerts> alerts_;
     int trouble_ = 0; // what was last said: 0 all well, else the HistoryStore::Write case said
     int storedInRow_ = 0;
     std::unique_ptr<MetricsOutput> metrics_;

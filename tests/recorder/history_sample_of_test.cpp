@@ -19,9 +19,9 @@ TEST(HistorySampleOf, KeepsTheMomentsFiguresVerdictsAndGroupsAboveTheFloor)
     r.pressure.cpu = 3.5;
     r.headline = "Moderate load";
     r.findings.emplace_back("flame", NamedColor::red, "make is the busiest (2.5 cores).");
-    r.groups.push_back({"make", "make", "Builds programs.", Kind::developer, 4, 250, 2048, true, false});
-    r.groups.push_back({"cron", "cron", "Runs scheduled jobs.", Kind::core, 1, 0.4, 900, false, false});
-    r.groups.push_back({"halfway", "halfway", "", Kind::other, 1, 0.5, 10, false, true});
+    r.groups.push_back({"make", "make", "Builds programs.", Kind::developer, 4, 250, 2048, true, false, {}});
+    r.groups.push_back({"cron", "cron", "Runs scheduled jobs.", Kind::core, 1, 0.4, 900, false, false, {}});
+    r.groups.push_back({"halfway", "halfway", "", Kind::other, 1, 0.5, 10, false, true, {}});
 
     const HistorySample s = historySampleOf(r, 1'800'000'000.5, 10);
     EXPECT_DOUBLE_EQ(s.wall, 1'800'000'000.5);

@@ -68,6 +68,12 @@ public:
     void setReliefSheet(std::function<QDialog*(QWidget* parent)> make);
     // The apps card opens a group's row (the launch task expands the busiest app this way).
     void setExpandApp(std::function<void(const std::string& key)> expand) { expandApp_ = std::move(expand); }
+    // Opens the apps card's row of the group `key`.
+    void openApp(const std::string& key)
+    {
+        if (expandApp_)
+            expandApp_(key);
+    }
     LaunchTask::Hooks& launchHooks() { return hooks_; }
 
     // Asks for confirmation; the action runs only on the confirming button.

@@ -15,7 +15,11 @@ ProcessCards ProcessCards::install(MainWindow& window, int activeCores)
     window.setBlock(MainWindow::Block::diagnosis, cards.diagnosis);
     cards.apps = new AppsCard(window.monitor(), activeCores, present);
     window.setBlock(MainWindow::Block::apps, cards.apps);
-    window.setExpandApp([apps = cards.apps](const std::string& key) { apps->expand(key); });
+    // Opens, never closes: a row asked for twice (at launch and by a notification) stays open.
+    window.setExpandApp([apps = cards.apps](const std::string& key) {
+        if (!apps->expanded().count(key))
+            apps->expand(key);
+    });
     return cards;
 }
 
