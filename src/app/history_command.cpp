@@ -108,6 +108,11 @@ void printText(const HistoryAnswer& a, std::ostream& out)
         out << "  none recorded\n";
     for (const auto& h : a.held)
         out << "  - " << flat(h.text) << " (" << spanText(h.seconds) << ")\n";
+    if (a.warned.empty())
+        return;
+    out << "Notifications sent:\n";
+    for (const auto& w : a.warned)
+        out << "  " << when(w.t, withDate) << "  " << flat(w.text) << "\n";
 }
 
 void printJson(const HistoryAnswer& a, bool running, const std::string& store, std::ostream& out)
@@ -146,6 +151,10 @@ void printJson(const HistoryAnswer& a, bool running, const std::string& store, s
     for (const auto& h : a.held)
         held.append(QJsonObject{{"icon", qs(h.icon)}, {"color", qs(h.color)}, {"text", qs(h.text)}, {"seconds", h.seconds}});
     o["findings"] = held;
+    QJsonArray warned;
+    for (const auto& w : a.warned)
+        warned.append(QJsonObject{{"time", qs(iso(w.t))}, {"kind", qs(w.kind)}, {"key", qs(w.key)}, {"text", qs(w.text)}});
+    o["warned"] = warned;
     out << QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
 }
 

@@ -176,6 +176,15 @@ HistoryAnswer HistoryReader::query(double from, double to, double sliceSeconds)
     std::stable_sort(a.held.begin(), a.held.end(), [](const auto& x, const auto& y) {
         return x.seconds != y.seconds ? x.seconds > y.seconds : x.text < y.text;
     });
+    // A store from before the alerts has no table for them: none to read.
+    SqliteStmt warned(db_, "SELECT t, (SELECT text FROM texts WHERE id = kind), (SELECT text FROM texts WHERE id = key), "
+                           "(SELECT text FROM texts WHERE id = alerts.text) FROM alerts WHERE t >= ?1 AND t < ?2 "
+                           "ORDER BY t LIMIT 1000");
+    if (warned.ok()) {
+        warned.bind(1, from).bind(2, to);
+        while (warned.step() == SQLITE_ROW)
+            a.warned.push_back({warned.real(0), warned.text(1), warned.text(2), warned.text(3)});
+    }
     return a;
 }
 

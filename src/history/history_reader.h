@@ -25,12 +25,18 @@ struct HistoryAnswer {
         std::string icon, color, text; // the latest wording of the finding
         double seconds = 0;             // how long it held
     };
+    struct Warned {
+        double t = 0;             // Unix time the notification went out
+        std::string kind, key;    // kind id ("heavyLoad", "busyCore"), the group named
+        std::string text;         // "Warned: ..."
+    };
     double from = 0, to = 0;
     int samples = 0;      // rows read: samples, minutes and hours
     double seconds = 0;   // measured seconds in the range
     std::vector<Slice> levels;
     std::vector<Group> groups; // most CPU-seconds first
     std::vector<Held> held;    // longest first
+    std::vector<Warned> warned; // oldest first
 };
 
 // Reads the store without ever writing to it; the recorder may write at the same time.

@@ -61,6 +61,11 @@ CREATE VIEW recorded_groups AS
   LEFT JOIN texts k ON k.id = g.key LEFT JOIN texts d ON d.id = g.kind;
 )sql";
 
+const char* const alerts = R"sql(
+CREATE TABLE IF NOT EXISTS alerts(t REAL NOT NULL, kind INTEGER NOT NULL, key INTEGER, text INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS alerts_by_time ON alerts(t);
+)sql";
+
 Check check(const std::string& path)
 {
     struct stat st {};

@@ -167,6 +167,8 @@ bool HistoryStore::prepare()
     insFinding_ = SqliteStmt(db_, "INSERT OR REPLACE INTO sample_findings VALUES(?1,?2,?3,?4,?5)");
     insText_ = SqliteStmt(db_, "INSERT INTO texts(text, keep_until) VALUES(?1, ?2) ON CONFLICT(text) DO UPDATE "
                                "SET keep_until = max(keep_until, excluded.keep_until) RETURNING id");
+    db_.exec(HistorySchema::alerts);
+    insAlert_ = SqliteStmt(db_, "INSERT INTO alerts VALUES(?1, ?2, ?3, ?4)");
     return insSample_.ok() && insGroup_.ok() && insFinding_.ok() && insText_.ok();
 }
 
@@ -279,6 +281,36 @@ HistoryStore::Write HistoryStore::append(const HistorySample& s)
             rollback();
         }
     }
+    if (isDamage(rc))
+        return Write::damaged;
+    if (isNoRoom(rc, sysErrno, path_))
+        return Write::noRoom;
+    return Write::failed;
+}
+
+HistoryStore::Write HistoryStore::appendAlert(double t, const std::string& kind, const std::string& key,
+                                              const std::string& text)
+{
+    if (!insAlert_.ok())
+        return Write::failed;
+    int rc = SQLITE_OK;
+    if (!begin()) {
+        rc = sqlite3_extended_errcode(db_.handle());
+    } else {
+        // Kept as long as the hour rows of its moment.
+        const std::int64_t keep = rounded(t + limits_.hourSeconds + kDay);
+        const auto kindId = intern(kind, keep), keyId = intern(key, keep), textId = intern(text, keep);
+        if (!kindId || !keyId || !textId) {
+            rc = sqlite3_extended_errcode(db_.handle());
+        } else {
+            insAlert_.bind(1, t).bind(2, *kindId).bind(3, *keyId).bind(4, *textId);
+            rc = insAlert_.run() == SQLITE_DONE && commit() ? SQLITE_OK : sqlite3_extended_errcode(db_.handle());
+        }
+    }
+    if (rc == SQLITE_OK)
+        return Write::stored;
+    const int sysErrno = sqlite3_system_errno(db_.handle());
+    rollback();
     if (isDamage(rc))
         return Write::damaged;
     if (isNoRoom(rc, sysErrno, path_))
@@ -530,6 +562,9 @@ bool HistoryStore::expire(double cutoff, int batch, bool& more)
     if (!begin())
         return false;
     const int n = dropOldestPeriods(db_, 3600, cutoff, batch);
+    SqliteStmt oldAlerts(db_, "DELETE FROM alerts WHERE t < ?1");
+    if (oldAlerts.ok())
+        oldAlerts.bind(1, cutoff).run();
     if (n < 0 || !commit()) {
         rollback();
         return false;

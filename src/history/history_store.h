@@ -32,6 +32,9 @@ public:
 
     enum class Write { stored, noRoom, damaged, failed };
     Write append(const HistorySample& s);
+    // An alert the recorder sent at `t` (Unix time): its kind id, the group it named (may be
+    // empty) and the line a person reads ("Warned: ...").
+    Write appendAlert(double t, const std::string& kind, const std::string& key, const std::string& text);
 
     // Folds old samples into minutes and old minutes into hours, forgets what has outlived a year
     // and keeps the store within its bound, in small transactions until `budget` seconds of work
@@ -73,7 +76,7 @@ private:
         std::int64_t keepUntil;
     };
     std::unordered_map<std::string, Cached> texts_;
-    SqliteStmt insSample_, insGroup_, insFinding_, insText_;
+    SqliteStmt insSample_, insGroup_, insFinding_, insText_, insAlert_;
 };
 
 } // namespace tarvolo

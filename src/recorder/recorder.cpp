@@ -150,8 +150,7 @@ int Recorder::run(const sigset_t& stopOn)
         last = now;
         const Reading reading = engine_.reading();
         figures_.samples += 1;
-        if (alerts_)
-            alerts_->observe(reading, now, span);
+        const auto sent = alerts_ ? alerts_->observe(reading, now, span) : std::nullopt;
         if (!store_ && !openStore()) {
             figures_.lostSamples += 1;
             publishMetrics(reading, now, span, began);
@@ -160,6 +159,10 @@ int Recorder::run(const sigset_t& stopOn)
         }
         if (!record(reading, wallClock(), span))
             figures_.lostSamples += 1;
+        // A warning that went out is kept at its moment.
+        if (sent && store_)
+            store_->appendAlert(wallClock(), sent->kind == AlertKind::heavyLoad ? "heavyLoad" : "busyCore", sent->key,
+                                sent->text.warned);
         publishMetrics(reading, now, span, began);
         if (store_) {
             // Upkeep takes what is left of a quarter of the interval, never the next sample's turn.
