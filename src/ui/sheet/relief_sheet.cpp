@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -99,7 +100,7 @@ ReliefSheet::ReliefSheet(Monitor& m, QWidget* parent) : QDialog(parent), m_(m)
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setFocusPolicy(Qt::NoFocus);
     listColumn_ = new QWidget;
@@ -160,6 +161,7 @@ bool ReliefSheet::focusNextPrevChild(bool next) { return ReadingOrder::move(this
 void ReliefSheet::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    fitHeight(); // on the screen it opened on
     const auto stops = ReadingOrder::focusStops(this);
     if (!stops.empty())
         stops.front()->setFocus(Qt::ActiveWindowFocusReason);
@@ -259,10 +261,11 @@ void ReliefSheet::showItems()
     frontNote_->setVisible(ReliefText::showsFrontUnknown(items_));
     if (!m_.readOnly())
         footer_->setTextIfChanged(qs(ReliefText::footerFor(items_)));
-    // The rows wrap their reasons, so their height depends on the width the list leaves them.
-    const int w = scaledWidth() - 2 * Theme::px(22) - scroll_->verticalScrollBar()->sizeHint().width();
-    int h = listLayout_->hasHeightForWidth() ? listLayout_->heightForWidth(w) : listLayout_->sizeHint().height();
-    scroll_->setFixedHeight(std::clamp(h, Theme::px(kListMin), Theme::px(kListMax)));
+    // The rows wrap their reasons, so their height depends on the width the list gives them. The
+    // list is as tall as its rows, up to a limit past which it scrolls.
+    const int w = scaledWidth() - 2 * Theme::px(22);
+    const int h = listLayout_->hasHeightForWidth() ? listLayout_->heightForWidth(w) : listLayout_->sizeHint().height();
+    listHeight_ = std::min(h, Theme::px(kListMax));
     // A new first proposal is brought to the top of the list, unless the keyboard is further down.
     std::optional<std::string> first = empty ? std::nullopt : std::optional(items_.front().id);
     if (first && first != firstId_)
@@ -273,7 +276,29 @@ void ReliefSheet::showItems()
         scroll_->ensureWidgetVisible(f);
     }
     updateButton();
-    adjustSize();
+    fitHeight();
+}
+
+void ReliefSheet::fitHeight()
+{
+    // As tall as what it holds. A dialog left to size itself gets at most two thirds of the
+    // screen, and its wrapped lines are then drawn over each other; on a short screen (or at a
+    // large text size) the list gives way instead, down to a few rows, and scrolls.
+    scroll_->setFixedHeight(listHeight_);
+    QLayout* l = layout();
+    l->activate();
+    int need = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+    if (QScreen* s = screen(); s && !scroll_->isHidden()) {
+        const int room = s->availableGeometry().height() * 9 / 10;
+        const int floor = std::min(listHeight_, Theme::px(kListMin));
+        const int give = std::clamp(need - room, 0, listHeight_ - floor);
+        if (give > 0) {
+            scroll_->setFixedHeight(listHeight_ - give);
+            l->activate();
+            need -= give;
+        }
+    }
+    resize(width(), need);
 }
 
 void ReliefSheet::onSnapshot()

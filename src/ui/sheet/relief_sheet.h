@@ -67,6 +67,7 @@ protected:
 private:
     void fill();
     void showItems();
+    void fitHeight();
     void onSnapshot();
     void onRelief();
     void onSample();
@@ -78,6 +79,7 @@ private:
     std::vector<ReliefItem> items_;
     bool touched_ = false;
     int rebuilds_ = 0;
+    int listHeight_ = 0; // what the rows need, within the list's limit
     std::optional<std::string> firstId_;
     std::vector<ReliefRow*> rows_;
     std::map<const ReliefRow*, QWidget*> rules_; // the divider under each row

@@ -13,12 +13,12 @@
 namespace tarvolo {
 
 namespace {
-void outline(QPainter* p, const QRect& r, const QPalette& pal, qreal radius)
+void outline(QPainter* p, const QRect& r, const QPalette& pal, qreal radius, const QColor& edge = {})
 {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(Theme::separator(pal), 1));
+    p->setPen(QPen(edge.isValid() ? edge : Theme::separator(pal), 1));
     p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     p->restore();
 }
@@ -46,13 +46,11 @@ void ContrastStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
                                   const QWidget* widget) const
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
-    if (!Theme::highContrast())
-        return;
-    switch (element) {
-    case PE_PanelButtonCommand: outline(painter, option->rect.adjusted(0, 0, 0, -1), option->palette, 3); break;
-    case PE_IndicatorCheckBox: outline(painter, option->rect, option->palette, 2); break;
-    default: break;
-    }
+    // Fusion edges a check box in a shade of the window, which all but vanishes on a dark one.
+    if (element == PE_IndicatorCheckBox)
+        outline(painter, option->rect, option->palette, 2, Theme::controlEdge(option->palette));
+    if (Theme::highContrast() && element == PE_PanelButtonCommand)
+        outline(painter, option->rect.adjusted(0, 0, 0, -1), option->palette, 3);
 }
 
 QIcon ContrastStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const

@@ -163,6 +163,19 @@ std::optional<NamedColor> namedColorFrom(std::string_view name)
     return std::nullopt;
 }
 
+QColor controlEdge(const QPalette& p)
+{
+    const QColor text = p.color(QPalette::WindowText);
+    const QColor backs[] = {cardBackground(p), p.color(QPalette::Window), p.color(QPalette::Base)};
+    for (int percent = 40; percent < 100; percent += 5) {
+        const QColor edge = withOpacity(text, percent / 100.0);
+        if (std::all_of(std::begin(backs), std::end(backs),
+                        [&](const QColor& b) { return contrastRatio(over(edge, b), b) >= kGraphicRatio; }))
+            return edge;
+    }
+    return text;
+}
+
 QColor withOpacity(QColor c, double opacity)
 {
     c.setAlphaF(static_cast<float>(c.alphaF() * opacity));

@@ -55,6 +55,9 @@ QColor cardBackground(const QPalette& p);
 std::optional<QColor> cardBorder(const QPalette& p);
 // Thin lines between rows and sections.
 QColor separator(const QPalette& p);
+// The edge of a control that has no fill of its own (an unticked check box): 3:1 against the
+// card, the window and the field it sits on.
+QColor controlEdge(const QPalette& p);
 QColor withOpacity(QColor c, double opacity);
 // `top` painted over an opaque `bottom`.
 QColor over(const QColor& top, const QColor& bottom);

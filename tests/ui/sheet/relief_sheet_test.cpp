@@ -14,7 +14,11 @@
 #include <QFontMetricsF>
 #include <QPixmap>
 #include <QPushButton>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -132,8 +136,41 @@ TEST_F(SheetTest, ProposesEveryAppTickedAndCountsThemOnTheButton)
     EXPECT_EQ(s->autoAskToggle()->text(),
               QStringLiteral("Ask me automatically when my computer stays under heavy load"));
     EXPECT_EQ(s->notNowButton()->text(), QStringLiteral("Not now"));
-    EXPECT_GE(s->list()->height(), 220);
+    // As tall as the five rows, within the list's limit.
+    EXPECT_GE(s->list()->height(), s->rows().back()->geometry().bottom() + 1);
     EXPECT_LE(s->list()->height(), 380);
+}
+
+// At each text size the sheet is as tall as what it holds and stays on the screen: no wrapped
+// line is drawn over the next (a dialog left to size itself gets two thirds of the screen).
+TEST_F(SheetTest, NothingIsDrawnOverAnythingElseAtEachTextSize)
+{
+    for (double factor : {1.0, 1.5}) {
+        SCOPED_TRACE(factor);
+        test::TextSize size(factor);
+        auto s = open();
+        QTest::qWaitForWindowExposed(s.get());
+        EXPECT_GE(s->height(), s->layout()->totalHeightForWidth(s->width()));
+        EXPECT_LE(s->height(), s->screen()->availableGeometry().height());
+        for (QLabel* l : s->findChildren<QLabel*>())
+            if (l->isVisible() && l->wordWrap() && l->maximumHeight() == QWIDGETSIZE_MAX)
+                EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+        for (ReliefRow* r : s->rows())
+            EXPECT_GE(r->height(), r->minimumSizeHint().height()) << r->id();
+    }
+}
+
+// Two rows take the room of two rows: no empty box below them and no scroll bar.
+TEST_F(SheetTest, AShortListIsAsTallAsItsRows)
+{
+    rig.apps->apps.resize(2);
+    auto s = open();
+    QTest::qWaitForWindowExposed(s.get());
+    ASSERT_EQ(s->rows().size(), 2u);
+    EXPECT_FALSE(s->list()->verticalScrollBar()->isVisible());
+    const int rows = s->rows().back()->geometry().bottom() + 1;
+    EXPECT_LE(s->list()->height(), rows + 2 * s->rows().back()->height() / 3); // the last rule, no empty room
+    EXPECT_GE(s->list()->height(), rows);
 }
 
 TEST_F(SheetTest, WithoutAKnownFrontmostNothingIsTickedAndTheSheetSaysWhy)

@@ -67,6 +67,9 @@ std::vector<Pair> pairs(const QPalette& p)
         {"tooltip", p.color(QPalette::ToolTipText), p.color(QPalette::ToolTipBase), Kind::text},
         {"focus ring on a card", FocusRing::colour(p), card, Kind::graphic},
         {"focus ring on the window", FocusRing::colour(p), window, Kind::graphic},
+        {"check box edge on a card", Theme::controlEdge(p), card, Kind::graphic},
+        {"check box edge on the window", Theme::controlEdge(p), window, Kind::graphic},
+        {"check box edge on a field", Theme::controlEdge(p), p.color(QPalette::Base), Kind::graphic},
     };
     for (NamedColor c : kNamed) {
         const std::string n = nameOf(c);
