@@ -64,6 +64,11 @@ void FlowLayout::setGeometry(const QRect& rect)
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const
 {
+    // Items that fit in one row share the whole width, each centred in its share, so a few of
+    // them do not huddle at the left of a wide card.
+    int extra = 0;
+    if (const int n = count(); n > 0 && sizeHint().width() < rect.width())
+        extra = (rect.width() - sizeHint().width()) / n;
     int x = rect.x(), y = rect.y(), rowHeight = 0;
     for (auto* item : items_) {
         QSize s = item->sizeHint();
@@ -73,8 +78,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
             rowHeight = 0;
         }
         if (apply)
-            item->setGeometry(QRect(QPoint(x, y), s));
-        x += s.width() + gap_;
+            item->setGeometry(QRect(QPoint(x + extra / 2, y), s));
+        x += s.width() + extra + gap_;
         rowHeight = std::max(rowHeight, s.height());
     }
     return y + rowHeight - rect.y();

@@ -6,7 +6,8 @@
 namespace tarvolo {
 
 // Lays its widgets out left to right and wraps to a new row when the width runs out, so a
-// machine with many processors gets more rows instead of a wider window.
+// machine with many processors gets more rows instead of a wider window. Widgets that fit in
+// one row are spread over the whole width (each given an equal share).
 class FlowLayout : public QLayout {
 public:
     explicit FlowLayout(int spacing, QWidget* parent = nullptr);
