@@ -1,6 +1,7 @@
 #include "ui/cards/explain_card.h"
 
 #include "monitor/monitor.h"
+#include "ui/access/child_order.h"
 #include "ui/text/qt_text.h"
 #include "ui/text/stress_text.h"
 #include "ui/controls/tone_label.h"
@@ -99,6 +100,7 @@ void ExplainCard::refresh()
         boxes->addWidget(fresh, 1);
     }
     max_ = fresh;
+    ChildOrder::followLayout(this); // the new Max panel is read before the footer, as shown
 }
 
 QStringList ExplainCard::bulletTexts() const

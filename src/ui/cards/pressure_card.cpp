@@ -1,6 +1,7 @@
 #include "ui/cards/pressure_card.h"
 
 #include "monitor/monitor.h"
+#include "ui/access/child_order.h"
 #include "ui/controls/tone_label.h"
 #include "ui/controls/wrap_label.h"
 #include "ui/values/meter_bar.h"
@@ -61,6 +62,9 @@ PressureCard::PressureCard(Monitor& m, QWidget* parent)
     stall->addWidget(caption(qs(ViewText::pressureSentence), stall_));
     stall_->hide();
     content()->addWidget(stall_);
+    // Each value is made before its title: read as the rows show them, title first.
+    ChildOrder::followLayout(stall_);
+    ChildOrder::followLayout(this);
 
     connect(&m_, &Monitor::sampled, this, &PressureCard::refresh);
     refresh();

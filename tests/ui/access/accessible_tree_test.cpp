@@ -3,6 +3,7 @@
 #include "ui/cards/app_row.h"
 #include "ui/cards/apps_card.h"
 #include "ui/cards/cores_card.h"
+#include "ui/cards/explain_card.h"
 #include "ui/cards/pressure_card.h"
 #include "ui/values/core_bar.h"
 #include "ui/values/gauge_view.h"
@@ -88,6 +89,21 @@ TEST(AccessibleTree, CardsReadInTheOrderTheyAreShown)
                         {"Why is my CPU busy?", "Right now", "This session", "Performance score",
                          "What's using the CPU, grouped by app", "Every core", "Pressure on the system",
                          "See the difference yourself", "Low usage vs max usage on this Test CPU"}));
+}
+
+// Within a card, a title is read before its value and side-by-side panels before the line under
+// them, whatever was made first.
+TEST(AccessibleTree, TitlesBeforeTheirValuesAndPanelsBeforeTheLineBelow)
+{
+    Shown r;
+    const QStringList labels = r.named(QAccessible::StaticText);
+    auto* pressure = r.window->findChild<PressureCard*>();
+    ASSERT_NE(pressure, nullptr);
+    EXPECT_TRUE(inOrder(labels, {"Memory used", pressure->memoryText(), "Load average (1 / 5 / 15 min)",
+                                 pressure->loadText()}));
+    auto* explain = r.window->findChild<ExplainCard*>();
+    ASSERT_NE(explain, nullptr);
+    EXPECT_TRUE(inOrder(labels, {"Low usage", "Max usage", explain->footerText()}));
 }
 
 // Rows are read by rank, as they stand, also after the ranking changes.
