@@ -22,6 +22,14 @@ using namespace tarvolo::test;
 
 std::string recorderPath() { return std::string(TARVOLO_BINARY_DIR) + "/src/app/tarvolo-recorder"; }
 
+// The recorder's own state, settings and session bus (one that is not there), never the desktop
+// the tests run in: its notifications must not reach a real desktop.
+std::vector<std::string> recorderEnv(const std::string& state)
+{
+    return {"XDG_STATE_HOME=" + state, "XDG_CONFIG_HOME=" + state + "-config",
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + state + "-no-bus"};
+}
+
 struct Scratch {
     Scratch()
     {
@@ -76,7 +84,7 @@ TEST(Recorder, KeepsABusyProgramThatHistoryThenNamesWithTheReportsKind)
     pid_t busy = startBusy(scratch.path, name.toStdString());
     ASSERT_GT(busy, 0);
     const int log = ::open((scratch.path + "/recorder.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    pid_t recorder = spawn({recorderPath(), "--interval", "0.5"}, {"XDG_STATE_HOME=" + state}, -1, {}, -1, log);
+    pid_t recorder = spawn({recorderPath(), "--interval", "0.5"}, recorderEnv(state), -1, {}, -1, log);
     ::close(log);
     ASSERT_GT(recorder, 0);
 
@@ -104,7 +112,7 @@ TEST(Recorder, KeepsABusyProgramThatHistoryThenNamesWithTheReportsKind)
     EXPECT_GT(kept["cpuSeconds"].toDouble(), 0);
 
     // One recorder per user.
-    const Ran second = runProgram({recorderPath()}, {"XDG_STATE_HOME=" + state});
+    const Ran second = runProgram({recorderPath()}, recorderEnv(state));
     EXPECT_EQ(second.status, 1);
     EXPECT_NE(second.err.find("only one runs per user"), std::string::npos) << second.err;
 
@@ -130,7 +138,7 @@ TEST(Recorder, KilledMidWriteItsHistoryStaysReadableAndItStartsAgain)
         GTEST_SKIP() << "the program is not built here";
     Scratch scratch;
     const std::string state = scratch.path + "/state";
-    pid_t recorder = spawn({recorderPath(), "--interval", "0.2"}, {"XDG_STATE_HOME=" + state});
+    pid_t recorder = spawn({recorderPath(), "--interval", "0.2"}, recorderEnv(state));
     ASSERT_GT(recorder, 0);
     ASSERT_TRUE(waitFor([&] { return history(state)["recordedSeconds"].toDouble() > 2; }, 120));
     endChild(recorder); // SIGKILL, by the pid we started it with
@@ -140,7 +148,7 @@ TEST(Recorder, KilledMidWriteItsHistoryStaysReadableAndItStartsAgain)
     EXPECT_FALSE(after["recorderRunning"].toBool());
 
     const int log = ::open((scratch.path + "/again.log").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    recorder = spawn({recorderPath(), "--interval", "0.2"}, {"XDG_STATE_HOME=" + state}, -1, {}, -1, log);
+    recorder = spawn({recorderPath(), "--interval", "0.2"}, recorderEnv(state), -1, {}, -1, log);
     ::close(log);
     const double before = after["recordedSeconds"].toDouble();
     EXPECT_TRUE(waitFor([&] { return history(state)["recordedSeconds"].toDouble() > before; }, 120));
@@ -182,7 +190,7 @@ TEST(Recorder, OnAFullDiskItSaysSoOnceAndKeepsRunning)
     pid_t recorder = spawn({"unshare", "-rm", "sh", "-c",
                             "mount -t tmpfs -o size=160k none \"$1\" && exec \"$2\" --interval 0.1", "sh", state,
                             recorderPath()},
-                           {"XDG_STATE_HOME=" + state}, -1, {}, -1, log);
+                           recorderEnv(state), -1, {}, -1, log);
     ::close(log);
     ASSERT_GT(recorder, 0);
     EXPECT_TRUE(waitFor([&] { return readAll(logFile).find("no room left") != std::string::npos; }, 120))
