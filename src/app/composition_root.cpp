@@ -1,14 +1,21 @@
 #include "app/composition_root.h"
 
+#include "history/history_paths.h"
 #include "platform/desktop_catalog.h"
 #include "platform/linux/desktop_identity.h"
 #include "platform/linux/linux_actions.h"
 #include "platform/linux/linux_probes.h"
+#include "platform/linux/linux_recorder_service.h"
 #include "platform/linux/linux_running_apps.h"
 #include "platform/linux/qt_app_bus.h"
 #include "platform/linux/x11_windows.h"
 #include "platform/qt_settings_store.h"
 #include "platform/sys.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -46,6 +53,29 @@ std::shared_ptr<DesktopWindows> CompositionRoot::desktopWindows()
     if (!windows_)
         windows_ = captured() ? std::make_shared<NoDesktopWindows>() : X11Windows::connect();
     return windows_;
+}
+
+std::string CompositionRoot::historyDir() const { return HistoryPaths::stateDir(); }
+
+std::shared_ptr<RecorderService> CompositionRoot::recorderService()
+{
+    if (recorder_)
+        return recorder_;
+    LinuxRecorderService::Options o;
+    // The recorder is installed beside the program; the test build of the window sits one folder
+    // below the one the recorder is built in.
+    const std::filesystem::path here = QCoreApplication::applicationDirPath().toStdString();
+    o.program = (here / "tarvolo-recorder").string();
+    if (!std::filesystem::exists(o.program) && std::filesystem::exists(here.parent_path() / "tarvolo-recorder"))
+        o.program = (here.parent_path() / "tarvolo-recorder").string();
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string configDir = config && config[0] == '/' ? std::string(config)
+                                                             : std::string(home ? home : "") + "/.config";
+    o.autostartFile = configDir + "/autostart/org.tarvolo.Recorder.desktop";
+    o.holder = [dir = historyDir()] { return HistoryPaths::recorderRunning(dir); };
+    recorder_ = std::make_shared<LinuxRecorderService>(std::move(o));
+    return recorder_;
 }
 
 AppIdentityLookup CompositionRoot::identity()

@@ -2,11 +2,13 @@
 #include "app/command_line.h"
 #include "engine/engine.h"
 #include "monitor/monitor.h"
+#include "platform/recorder_service.h"
 #include "platform/system_root.h"
 
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <string>
 
 namespace tarvolo {
 
@@ -55,6 +57,11 @@ public:
 
     // What the engine needs on its own (the report, the headless faces).
     Engine::Deps engineDeps();
+    // The folder the history is kept in, and what turns its recorder on and off. Only for the live
+    // machine: under a captured tree the window shows no history.
+    std::string historyDir() const;
+    std::shared_ptr<RecorderService> recorderService();
+
     // What the monitor needs; `windows` tell whether the program's window is on screen.
     Monitor::Deps monitorDeps(std::shared_ptr<WindowServices> windows);
 
@@ -72,6 +79,7 @@ private:
     std::shared_ptr<RunningApps> apps_;
     std::shared_ptr<Actions> actions_;
     std::shared_ptr<SettingsStore> settings_;
+    std::shared_ptr<RecorderService> recorder_;
     std::shared_future<double> installedMemory_;
 };
 

@@ -5,6 +5,7 @@
 #include "app/appearance_menu.h"
 #include "app/appearance_portal.h"
 #include "app/composition_root.h"
+#include "app/history_record_wiring.h"
 #include "app/hidden_window_hooks.h"
 #include "app/qt_window_services.h"
 #include "app/screenshot_hook.h"
@@ -15,6 +16,7 @@
 #include "app/window_size.h"
 #include "ui/window/appearance_setting.h"
 #include "ui/cards/explain_card.h"
+#include "ui/cards/history_record_card.h"
 #include "ui/window/main_window.h"
 #include "ui/style/icons.h"
 #include "ui/sheet/relief_sheet.h"
@@ -23,6 +25,9 @@
 #include "ui/window/process_cards.h"
 
 #include <QApplication>
+#include <QDateTime>
+
+#include <cstdlib>
 
 namespace tarvolo {
 
@@ -113,6 +118,14 @@ int runWindow(CompositionRoot& wiring, const CommandLine& cl, SingleInstance* in
     windows->setWindow(&window);
     Monitor& m = window.monitor();
     window.setBlock(MainWindow::Block::score, new ScoreCard(m));
+    if (!wiring.captured())
+        window.buildBelowFold([&window, &wiring] {
+            auto* card = new HistoryRecordCard;
+            window.setBlock(MainWindow::Block::record, card);
+            const char* home = std::getenv("HOME");
+            new HistoryRecordWiring(card, {wiring.historyDir(), home ? home : "", wiring.recorderService(),
+                                           std::make_shared<QtWorkQueue>(), [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }});
+        });
     window.buildBelowFold([&window, &m, machine] {
         window.setBlock(MainWindow::Block::stress, new StressCard(m));
         window.setBlock(MainWindow::Block::explain, new ExplainCard(m, machine.chip, machine.processors));

@@ -4,15 +4,18 @@
 #include "ui/cards/app_row.h"
 #include "ui/cards/apps_card.h"
 #include "ui/cards/diagnosis_card.h"
+#include "ui/cards/history_record_card.h"
 #include "ui/controls/reduce_button.h"
 #include "ui/sheet/relief_row.h"
 #include "ui/sheet/relief_sheet.h"
 #include "ui/style/app_icon.h"
+#include "ui/values/load_strip.h"
 #include "ui/window/launch_task.h"
 #include "ui/window/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,6 +103,8 @@ private:
             out = reveal(apps() ? apps()->moreButton() : nullptr);
         else if (line == "reveal-reduce")
             out = reveal(diagnosis() ? diagnosis()->reduceButton() : nullptr);
+        else if (line == "reveal-history")
+            out = reveal(record() ? record()->weekStrip() : nullptr);
         else
             out = {{"error", qs("unknown command: " + line)}};
         QByteArray text = QJsonDocument(out).toJson(QJsonDocument::Compact);
@@ -117,6 +122,21 @@ private:
     DiagnosisCard* diagnosis() const
     {
         return qobject_cast<DiagnosisCard*>(w_->block(MainWindow::Block::diagnosis));
+    }
+
+    HistoryRecordCard* record() const
+    {
+        return qobject_cast<HistoryRecordCard*>(w_->block(MainWindow::Block::record));
+    }
+
+    static QJsonObject strip(const LoadStrip* s)
+    {
+        QJsonObject o = place(s);
+        QJsonArray cells;
+        for (const auto& c : s->cells())
+            cells.append(c.recorded ? c.load : -1.0);
+        o["cells"] = cells;
+        return o;
     }
 
     QJsonObject reveal(const std::string& key)
@@ -185,6 +205,17 @@ private:
         }
         if (auto* d = diagnosis())
             o["reduce"] = button(d->reduceButton());
+        if (HistoryRecordCard* h = record())
+            o["history"] = QJsonObject{{"switch", button(h->keepSwitch())},
+                                       {"checked", h->keepSwitch()->isChecked()},
+                                       {"status", h->statusText()},
+                                       {"where", h->whereText()},
+                                       {"delete", button(h->deleteButton())},
+                                       {"day", strip(h->dayStrip())},
+                                       {"week", strip(h->weekStrip())},
+                                       {"moment", h->momentText()},
+                                       {"period", h->periodTitle()},
+                                       {"groups", QJsonArray::fromStringList(h->periodTexts())}};
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* sheet = qobject_cast<ReliefSheet*>(top);
             if (!sheet || !sheet->isVisible())
@@ -206,7 +237,12 @@ private:
                                      {"result", sheet->resultText()},
                                      {"footer", sheet->footerText()}};
         }
-        if (MessageDialog* box = w_->pendingDialog(); box && box->isVisible()) {
+        MessageDialog* box = w_->pendingDialog();
+        if (!box || !box->isVisible()) // a card's own question (the History card's deletion)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<MessageDialog*>(top); d && d->isVisible() && d != w_->errorAlert())
+                    box = d;
+        if (box && box->isVisible()) {
             QJsonArray buttons;
             for (QAbstractButton* b : box->buttons())
                 buttons.append(button(b));

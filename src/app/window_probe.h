@@ -11,7 +11,8 @@ class MainWindow;
 // groups, the apps card's rows with their icons and buttons, the relief sheet, the confirmation
 // dialog) with every control's place on the screen, so the test can click it as a user would;
 // "reveal KEY" scrolls an app's row into view, "reveal-more" the apps card's "Show more" and
-// "reveal-reduce" the diagnosis card's button that opens the relief sheet.
+// "reveal-reduce" the diagnosis card's button that opens the relief sheet, "reveal-history" the
+// History card's strips.
 // Nothing is acted on through the probe.
 void probeWhenAsked(MainWindow& window);
 

@@ -54,8 +54,10 @@ std::optional<std::pair<double, double>> HistoryReader::extent()
     return std::pair{s.real(0), s.real(1)};
 }
 
-HistoryAnswer HistoryReader::query(double from, double to, double sliceSeconds)
+HistoryAnswer HistoryReader::query(double from, double to, double sliceSeconds, Parts parts)
 {
+    const bool wantGroups = parts != Parts::levels;
+    const bool wantHeld = parts == Parts::everything;
     HistoryAnswer a;
     a.from = from;
     a.to = to;
@@ -98,7 +100,7 @@ HistoryAnswer HistoryReader::query(double from, double to, double sliceSeconds)
              "max(s.seq), g.title, g.why, g.kind FROM samples s JOIN sample_groups g ON g.seq = s.seq "
              "WHERE s.t >= ?1 AND s.t < ?2 GROUP BY g.key");
     sampleGroups.bind(1, from).bind(2, to);
-    while (sampleGroups.step() == SQLITE_ROW) {
+    while (wantGroups && sampleGroups.step() == SQLITE_ROW) {
         auto& g = groups[sampleGroups.integer(0)];
         g.cpuSeconds += sampleGroups.real(1);
         g.peak = std::max(g.peak, sampleGroups.real(2));
@@ -114,7 +116,7 @@ HistoryAnswer HistoryReader::query(double from, double to, double sliceSeconds)
                                "LEFT JOIN texts i ON i.id = f.icon LEFT JOIN texts x ON x.id = f.text "
                                "WHERE s.t >= ?1 AND s.t < ?2");
     sampleHeld.bind(1, from).bind(2, to);
-    while (sampleHeld.step() == SQLITE_ROW) {
+    while (wantHeld && sampleHeld.step() == SQLITE_ROW) {
         auto& h = held[textShape(sampleHeld.text(5), sampleHeld.text(6))];
         h.seconds += sampleHeld.real(3);
         const double order = 1e12 + static_cast<double>(sampleHeld.integer(4));
@@ -136,7 +138,7 @@ HistoryAnswer HistoryReader::query(double from, double to, double sliceSeconds)
         SqliteStmt pg(db_, "SELECT key, sum(cpu_seconds), max(cpu_peak), max(start), title, why, kind "
                            "FROM period_groups WHERE width = ?1 AND start >= ?2 AND start < ?3 GROUP BY key");
         pg.bind(1, width).bind(2, from).bind(3, to);
-        while (pg.step() == SQLITE_ROW) {
+        while (wantGroups && pg.step() == SQLITE_ROW) {
             auto& g = groups[pg.integer(0)];
             g.cpuSeconds += pg.real(1);
             g.peak = std::max(g.peak, pg.real(2));
@@ -151,7 +153,7 @@ HistoryAnswer HistoryReader::query(double from, double to, double sliceSeconds)
                            "FROM period_findings f LEFT JOIN texts t ON t.id = f.shape "
                            "WHERE width = ?1 AND start >= ?2 AND start < ?3 GROUP BY shape");
         ph.bind(1, width).bind(2, from).bind(3, to);
-        while (ph.step() == SQLITE_ROW) {
+        while (wantHeld && ph.step() == SQLITE_ROW) {
             auto& h = held[ph.text(0)];
             h.seconds += ph.real(1);
             if (ph.real(2) > h.latest) {
@@ -180,7 +182,7 @@ HistoryAnswer HistoryReader::query(double from, double to, double sliceSeconds)
     SqliteStmt warned(db_, "SELECT t, (SELECT text FROM texts WHERE id = kind), (SELECT text FROM texts WHERE id = key), "
                            "(SELECT text FROM texts WHERE id = alerts.text) FROM alerts WHERE t >= ?1 AND t < ?2 "
                            "ORDER BY t LIMIT 1000");
-    if (warned.ok()) {
+    if (wantHeld && warned.ok()) {
         warned.bind(1, from).bind(2, to);
         while (warned.step() == SQLITE_ROW)
             a.warned.push_back({warned.real(0), warned.text(1), warned.text(2), warned.text(3)});

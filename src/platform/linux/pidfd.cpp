@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -54,6 +55,19 @@ int Pidfd::signal(int sig) const
     if (fd_ < 0)
         return EBADF;
     return ::syscall(SYS_pidfd_send_signal, fd_, sig, nullptr, 0) == 0 ? 0 : errno;
+}
+
+bool Pidfd::waitGone(double seconds) const
+{
+    if (fd_ < 0)
+        return true;
+    // The handle turns readable when its task ends.
+    pollfd p{fd_, POLLIN, 0};
+    int rc;
+    do
+        rc = ::poll(&p, 1, static_cast<int>(seconds * 1000));
+    while (rc < 0 && errno == EINTR);
+    return rc > 0;
 }
 
 } // namespace tarvolo

@@ -25,6 +25,8 @@ public:
     bool alive() const;
     // 0, or the errno of the failed call (ESRCH once the task is gone).
     int signal(int sig) const;
+    // Waits up to `seconds` for the task to end; true once it has.
+    bool waitGone(double seconds) const;
 
 private:
     explicit Pidfd(int fd) : fd_(fd) {}

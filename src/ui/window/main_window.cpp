@@ -95,6 +95,7 @@ MainWindow::MainWindow(Deps deps, QWidget* parent)
     col->addWidget(slot(Block::score));
     col->addWidget(slot(Block::apps));
     col->addWidget(history_);
+    col->addWidget(slot(Block::record));
     belowRow_ = new QHBoxLayout;
     col->addLayout(belowRow_);
     buildBelowFold([this] {

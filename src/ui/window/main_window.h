@@ -47,7 +47,7 @@ public:
     };
 
     // The places in the column for cards that other parts of the program provide.
-    enum class Block { diagnosis, score, apps, stress, explain };
+    enum class Block { diagnosis, score, apps, record, stress, explain };
 
     explicit MainWindow(Deps deps, QWidget* parent = nullptr);
     ~MainWindow() override;
