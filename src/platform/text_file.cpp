@@ -137,11 +137,11 @@ std::optional<std::string> readLine(const std::string& path)
     return std::string(v);
 }
 
-std::optional<std::size_t> readSmallAt(int dirFd, const char* rel, char* buf, std::size_t cap)
+std::optional<std::size_t> readSmallAt(int dirFd, const char* rel, char* buf, std::size_t cap, bool trusted)
 {
     Fd fd(::openat(dirFd, rel, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (fd.get() < 0 || (!trusted && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))))
         return std::nullopt;
     ssize_t n;
     do

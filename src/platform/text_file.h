@@ -39,7 +39,8 @@ std::string_view trim(std::string_view s);
 // A small regular file with one read into `buf` (the kernel fills a procfs file's text in one
 // go), opened relative to `dirFd` as openat does: its length, or nothing when it cannot be read,
 // is not a regular file or does not fit in `cap - 1` bytes. Allocates nothing: for files read
-// on every snapshot.
-std::optional<std::size_t> readSmallAt(int dirFd, const char* rel, char* buf, std::size_t cap);
+// on every snapshot. `trusted`: the folder is the kernel's own procfs, where every such name is a
+// regular file, so the type is not asked (a system call per process and snapshot saved).
+std::optional<std::size_t> readSmallAt(int dirFd, const char* rel, char* buf, std::size_t cap, bool trusted = false);
 
 } // namespace tarvolo

@@ -187,6 +187,55 @@ TEST(ProcfsSource, SeesOwnBusyAndIdleChildren)
     EXPECT_EQ(rows[idle].path, fs::canonical("/bin/sleep").string());
 }
 
+// Open descriptors of this test program.
+int openFds()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+TEST(ProcfsSource, KeptStatFilesFollowTheirProcessesStayWithinTheirLimitAndAreClosed)
+{
+    const int before = openFds();
+    {
+        ProcfsSource::Options o;
+        o.settle = 0;
+        o.sleep = [](double) {};
+        o.keepOpen = 8;
+        ProcfsSource kept(SystemRoot{}, o);
+        o.keepOpen = 0;
+        ProcfsSource plain(SystemRoot{}, o);
+        pid_t first = spawn({"/bin/sleep", "30"});
+        kept.snapshot();
+        auto rows = byPid(kept.snapshot());
+        ASSERT_TRUE(rows.count(first));
+        EXPECT_EQ(rows[first].path, fs::canonical("/bin/sleep").string());
+        // Read again in place, the figures are those a fresh read gives.
+        auto fresh = byPid(plain.snapshot());
+        ASSERT_TRUE(fresh.count(first));
+        EXPECT_EQ(rows[first].uid, fresh[first].uid);
+        EXPECT_EQ(rows[first].start, fresh[first].start);
+        const int during = openFds() - before;
+        EXPECT_GT(during, 0);
+        EXPECT_LE(during, 8);
+
+        // A process that has ended is not listed again, whatever was kept open for it; one that
+        // started since is.
+        endChild(first);
+        pid_t second = spawn({"/bin/sleep", "30"});
+        for (int i = 0; i < 3; ++i)
+            rows = byPid(kept.snapshot());
+        if (second != first) // the pid handed out again at once: nothing to tell apart
+            EXPECT_FALSE(rows.count(first));
+        EXPECT_TRUE(rows.count(second));
+        endChild(second);
+        EXPECT_LE(openFds() - before, 8);
+    }
+    EXPECT_EQ(openFds(), before);
+}
+
 TEST(ProcessSource, NamesAndFallback)
 {
     EXPECT_EQ(processSourceFromName("ps"), ProcessSourceKind::ps);

@@ -14,7 +14,9 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace tarvolo {
@@ -101,7 +103,52 @@ ProcfsSource::ProcfsSource(SystemRoot root, Options options)
     }
 }
 
-ProcfsSource::~ProcfsSource() = default;
+ProcfsSource::~ProcfsSource()
+{
+    for (auto& [pid, e] : entries_)
+        forget(e);
+}
+
+void ProcfsSource::forget(Entry& e)
+{
+    if (e.statFd >= 0) {
+        ::close(e.statFd);
+        e.statFd = -1;
+        --keptOpen_;
+    }
+}
+
+std::optional<std::size_t> ProcfsSource::readStat(int dirFd, const char* name, const char* rel, int& opened)
+{
+    opened = -1;
+    if (o_.keepOpen <= 0 || !root_.isLive())
+        return readSmallAt(dirFd, rel, statBuf_, sizeof statBuf_, root_.isLive());
+    std::int32_t pid = -1;
+    const char* end = name + std::strlen(name);
+    if (auto r = std::from_chars(name, end, pid); r.ec == std::errc() && r.ptr == end) {
+        if (auto it = entries_.find(pid); it != entries_.end() && it->second.statFd >= 0) {
+            // Tied to the process it was opened on: once that one is gone (and its pid perhaps
+            // given to another) the read fails and the file is opened anew.
+            const ssize_t n = ::pread(it->second.statFd, statBuf_, sizeof statBuf_, 0);
+            if (n > 0 && static_cast<std::size_t>(n) < sizeof statBuf_)
+                return static_cast<std::size_t>(n);
+            forget(it->second);
+        }
+    }
+    const int fd = ::openat(dirFd, rel, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    const ssize_t n = ::read(fd, statBuf_, sizeof statBuf_);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof statBuf_) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (keptOpen_ < o_.keepOpen)
+        opened = fd;
+    else
+        ::close(fd);
+    return static_cast<std::size_t>(n);
+}
 
 bool ProcfsSource::readable(const SystemRoot& root)
 {
@@ -142,7 +189,12 @@ void ProcfsSource::readPass()
             if (!pidFile(rel, de->d_name, "stat"))
                 continue;
             // Anything that cannot be read means the process ended while we looked: skip it.
-            auto n = readSmallAt(dirFd, rel, statBuf_, sizeof statBuf_);
+            int opened = -1;
+            auto n = readStat(dirFd, de->d_name, rel, opened);
+            struct Closer { // a descriptor opened here and not kept by the entry
+                int& fd;
+                ~Closer() { if (fd >= 0) ::close(fd); }
+            } closer{opened};
             if (!n || !parsePidStat(std::string_view(statBuf_, *n), stat_) || !namesPid(de->d_name, stat_.pid))
                 continue; // (a captured tree may claim another process's pid in its stat)
             auto [it, fresh] = entries_.try_emplace(stat_.pid);
@@ -152,6 +204,7 @@ void ProcfsSource::readPass()
             if (!fresh && e.start != stat_.starttime) {
                 // The pid now names another process: the old one is gone.
                 gone_.push_back({stat_.pid, e.ppid, saturatingSum(e.self, e.kids)});
+                forget(e);
                 e = Entry{};
                 fresh = true;
             }
@@ -159,6 +212,10 @@ void ProcfsSource::readPass()
             const bool kernelThread = isKernelThread(stat_);
             if ((fresh || !e.settled || (!kernelThread && e.comm != stat_.comm)) && !readFacts(e, de->d_name))
                 continue;
+            if (opened >= 0 && e.statFd < 0) {
+                e.statFd = std::exchange(opened, -1);
+                ++keptOpen_;
+            }
             e.known = !fresh;
             e.ppid = stat_.ppid;
             e.rss = stat_.rss;
@@ -180,6 +237,7 @@ void ProcfsSource::readPass()
         // Never read (seen 0) means never listed: nothing of it was counted.
         if (it->second.seen != 0)
             gone_.push_back({it->first, it->second.ppid, saturatingSum(it->second.self, it->second.kids)});
+        forget(it->second);
         it = entries_.erase(it);
     }
 }

@@ -33,6 +33,10 @@ public:
         double pageKB = 0;         // 0 = the system's page size
         std::int64_t ownUid = -1;  // whose launch hints are read; -1 = the user running us
         int processors = 0;        // 0 = those the root's stat lists (else the system's)
+        // Up to this many processes' stat files stay open between passes and are read again in
+        // place: a third of the system calls of a pass. Only on the live machine, and only for a
+        // program whose descriptors may run that high (nothing in it may use select()).
+        int keepOpen = 0;
     };
 
     explicit ProcfsSource(SystemRoot root = {}) : ProcfsSource(std::move(root), Options{}) {}
@@ -76,6 +80,7 @@ private:
         std::uint64_t seen = 0;   // the last pass it was read in
         bool known = false;       // read in the previous pass as well
         double cpu = 0;
+        int statFd = -1;          // its stat file kept open (keepOpen), else -1
     };
     struct Gone {
         std::int32_t pid = 0;
@@ -84,6 +89,10 @@ private:
     };
 
     void readPass();
+    // The stat file of the listed process `name` into statBuf_: through the descriptor kept for
+    // it when that still reads, else opened anew (and then left open in `opened` when kept).
+    std::optional<std::size_t> readStat(int dirFd, const char* name, const char* rel, int& opened);
+    void forget(Entry& e);
     bool readFacts(Entry& e, const char* pidName);
     void measure(std::vector<ProcSample>* rows);
     void deductGone(const Gone& g);
@@ -102,6 +111,7 @@ private:
     double wall_ = 0, boot_ = 0;         // this pass
     double prevWall_ = 0, prevBoot_ = 0; // the one before
     std::unordered_map<std::int32_t, Entry> entries_;
+    int keptOpen_ = 0;
     Cgroups cgroups_;
     std::uint64_t nextCgroupId_ = 1;
     // Reused from pass to pass, so a steady machine costs no allocation per process.
