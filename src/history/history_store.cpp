@@ -130,8 +130,11 @@ HistoryStore::Opened HistoryStore::open(const std::string& path, const HistoryLi
         return out;
     }
     if (fresh) {
-        // Before the first table: page size and the ability to give pages back to the disk.
-        s->db_.exec("PRAGMA page_size=4096; PRAGMA auto_vacuum=INCREMENTAL;");
+        // Before the first table: page size and the ability to give pages back to the disk. Small
+        // pages: each sample is a commit of its own, which writes every page it touches whole into
+        // the log, so 1 KiB pages write well under half the bytes 4 KiB pages do. A store made
+        // with other pages keeps them.
+        s->db_.exec("PRAGMA page_size=1024; PRAGMA auto_vacuum=INCREMENTAL;");
     }
     s->db_.exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA journal_size_limit=1048576;");
     if (fresh) {
