@@ -34,7 +34,7 @@ std::optional<int> whole(std::string_view s)
 // borders, as most decorations draw them.
 QMargins guessedFrame(const QWidget& w)
 {
-    const int border = 4;
+    const int border = 6;
     const int title = std::max(w.style()->pixelMetric(QStyle::PM_TitleBarHeight), 30);
     return {border, title + border, border, border};
 }
@@ -71,11 +71,11 @@ public:
             shown_.start();
             // A window manager that puts the window where it was asked sends no move, and the
             // frame's size comes later still: look again until the frame is known.
-            if (!done_) {
+            if (!framed_) {
                 auto* look = new QTimer(this);
                 connect(look, &QTimer::timeout, this, [this, look] {
                     refit();
-                    if (done_ || shown_.elapsed() > watchMs)
+                    if (framed_ || shown_.elapsed() > watchMs)
                         look->deleteLater();
                 });
                 look->start(100);
@@ -97,20 +97,31 @@ public:
 private:
     void refit()
     {
-        // Only while the window manager is still placing the first window, never once the user
-        // has moved or resized it.
-        if (!shown_.isValid() || shown_.elapsed() > watchMs || done_)
+        // Only while the window manager is still placing the first window.
+        if (!shown_.isValid() || shown_.elapsed() > watchMs || fixes_ >= maxFixes)
             return;
         const QRect outer = window_.frameGeometry(), inner = window_.geometry();
-        if (outer == inner)
-            return; // not framed yet
-        done_ = true;
+        // Not framed yet: no frame, or (early on a loaded machine) a placeholder that does not
+        // hold the window or has its size but not yet its place.
+        if (outer == inner || !outer.contains(inner) || outer.topLeft() == inner.topLeft())
+            return;
+        const bool first = !framed_;
+        framed_ = true;
         QScreen* screen = window_.screen();
         if (!screen)
             return;
         const QRect room = screen->availableGeometry();
         if (room.contains(outer))
             return;
+        // The frame's size can be known before its place: on a loaded machine the window
+        // manager's own placement arrives as a later move. After the first look only what a
+        // person would never choose is mended (a title bar above the screen, a frame larger
+        // than it), so their own moves stay theirs.
+        if (!first && (window_.isMaximized() || window_.isFullScreen()))
+            return;
+        if (!first && outer.top() >= room.top() && outer.width() <= room.width() && outer.height() <= room.height())
+            return;
+        ++fixes_;
         const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                              outer.bottom() - inner.bottom());
         const QRect placed = fit(room, frame, inner.size(), minimumOf(window_));
@@ -128,12 +139,15 @@ private:
     }
 
     // Long enough for a window manager on a loaded machine (openbox framed it after more than
-    // 3 s there); the fit acts only once, when the frame is first known.
+    // 3 s there).
     static constexpr qint64 watchMs = 20000;
+    // A window manager that insists on its own place is not fought with.
+    static constexpr int maxFixes = 3;
     QWidget& window_;
     SettingsStore& settings_;
     QElapsedTimer shown_;
-    bool done_ = false;
+    bool framed_ = false;
+    int fixes_ = 0;
 };
 
 } // namespace
@@ -176,9 +190,9 @@ void manage(QWidget& window, SettingsStore& settings)
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect placed = fit(screen->availableGeometry(), guessedFrame(window), wanted, minimumOf(window));
         allowHeight(window, placed.height());
-        window.resize(placed.size());
-        const QMargins frame = guessedFrame(window);
-        window.move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+        // The window's own place, not its frame's: before the window manager has framed it
+        // the frame's size is unknown and window managers take the place as the window's.
+        window.setGeometry(placed);
     } else {
         window.resize(wanted);
     }
