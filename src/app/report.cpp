@@ -9,6 +9,7 @@
 #include "platform/linux/procfs_source.h"
 #include "platform/sys.h"
 #include "processes/cluster_wording.h"
+#include "ui/text/relief_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -78,7 +79,7 @@ void printDiagnosis(const Report& r, std::ostream& out)
     if (r.relief->empty())
         out << "  nothing to propose\n";
     for (const ReliefItem& i : *r.relief)
-        out << "  [" << (i.selected ? 'x' : ' ') << "] " << i.name << " (" << kindName(i.kind) << ", "
+        out << "  [" << (i.selected ? 'x' : ' ') << "] " << i.name << " (" << ReliefText::badge(i.kind) << ", "
             << coreText(i.cpu) << ", " << format1("%.0f MB", i.memMB) << "): " << i.reason << "\n";
 }
 
@@ -139,8 +140,9 @@ void printApps(const Report& r, std::ostream& out)
         const auto& a = r.groups[i];
         const std::string key = flat(a.key.size() > 28 ? a.key.substr(0, 27) + "\u2026" : a.key);
         char line[160];
-        std::snprintf(line, sizeof line, "  %-28s %-18s %4zu procs %7.1f%% %8.0f MB", key.c_str(),
-                      std::string(label(a.kind)).c_str(), a.processes, a.cpu, a.memKB / 1024);
+        std::snprintf(line, sizeof line, "  %-28s %-18s %4zu %-9s %7.1f%% %8.0f MB", key.c_str(),
+                      std::string(label(a.kind)).c_str(), a.processes, a.processes == 1 ? "process" : "processes",
+                      a.cpu, a.memKB / 1024);
         out << line;
         if (a.stuck)
             out << "  stuck";
@@ -153,9 +155,11 @@ void printApps(const Report& r, std::ostream& out)
 void printText(const Report& r, std::ostream& out)
 {
     Level level = levelOf(r.load);
-    out << "Processor:    " << r.chip << "\n"
-        << "Model:        " << r.model << "\n"
-        << "Cores:        " << r.active << " active";
+    out << "Processor:    " << r.chip << "\n";
+    // As in the window: a machine that names no model gets no line for it.
+    if (!r.model.empty() && r.model != "?")
+        out << "Model:        " << r.model << "\n";
+    out << "Cores:        " << r.active << " active";
     if (r.eCount > 0)
         out << " (" << r.eCount << " efficiency, " << r.pCount << " performance)";
     out << "\n";

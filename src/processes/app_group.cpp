@@ -9,7 +9,19 @@
 
 namespace tarvolo {
 
-Known AppGroup::info() const { return Known::lookup(key, appPath ? *appPath : firstPath, about); }
+Known AppGroup::info() const
+{
+    const std::string_view path = appPath ? *appPath : std::string_view(firstPath);
+    Known k = Known::lookup(key, path, about, allOwn());
+    // A script the catalogue does not know, run outside a terminal or service, is what its
+    // interpreter is: the runtime's answer, under the script's title.
+    if (!script.empty() && k.names.empty() && about.empty())
+        if (const Known* runtime = Known::find(lastPathComponent(firstPath))) {
+            k = *runtime;
+            k.title = key;
+        }
+    return k;
+}
 
 std::vector<std::string> AppGroup::restartNames() const
 {
@@ -50,6 +62,8 @@ std::pair<std::string, std::optional<std::string>> AppGroup::keyFor(const ProcSa
 {
     if (id && !id->name.empty())
         return {id->name, id->path.empty() ? std::nullopt : std::optional<std::string>(id->path)};
+    if (id && !id->script.empty() && !id->scriptTitle.empty())
+        return {id->scriptTitle, std::nullopt};
     return keyFor(s.path);
 }
 
@@ -85,6 +99,31 @@ double unseenInScopes(const std::vector<ScopePart>& parts)
     return extra;
 }
 
+// Keys stay unique: scripts of one name in different folders are shown with their folder
+// ("a/train.py · python3"), and with the whole folder where even that is shared.
+void nameSameTitledScripts(std::vector<AppGroup>& groups)
+{
+    auto clashes = [&](const AppGroup& g) {
+        return std::count_if(groups.begin(), groups.end(), [&](const AppGroup& o) { return o.key == g.key; }) > 1;
+    };
+    std::vector<std::string> titles;
+    for (const AppGroup& g : groups)
+        titles.push_back(g.key);
+    for (bool wholeFolder : {false, true}) {
+        std::vector<std::size_t> renamed;
+        for (std::size_t i = 0; i < groups.size(); ++i)
+            if (!groups[i].script.empty() && groups[i].script.starts_with('/') && clashes(groups[i]))
+                renamed.push_back(i);
+        for (std::size_t i : renamed) {
+            const std::string& path = groups[i].script;
+            const std::string folder = path.substr(0, path.rfind('/'));
+            const std::string shown = wholeFolder ? folder : lastPathComponent(folder);
+            if (!shown.empty())
+                groups[i].key = shown + "/" + titles[i];
+        }
+    }
+}
+
 } // namespace
 
 std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, std::uint32_t myUid,
@@ -98,6 +137,7 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
     for (const ProcSample& s : samples) {
         std::optional<AppIdentity> id = identify ? identify(s) : std::nullopt;
         auto [key, app] = keyFor(s, id);
+        bool otherRun = false;
         if (self && s.pid != *self) {
             auto [known, first] = isThisApp.try_emplace(key, false);
             if (first)
@@ -105,11 +145,16 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
             if (known->second) {
                 key = std::string(otherRunKey);
                 app.reset();
+                otherRun = true;
             }
         }
-        auto [it, fresh] = index.try_emplace(key, groups.size());
+        // Scripts are told apart by their paths: two train.py in two folders are two groups.
+        const bool byScript = !otherRun && id && id->name.empty() && !id->script.empty() && !id->scriptTitle.empty();
+        auto [it, fresh] = index.try_emplace(byScript ? key + '\0' + id->script : key, groups.size());
         if (fresh) {
             AppGroup g;
+            if (byScript)
+                g.script = id->script;
             g.key = std::move(key);
             g.appPath = std::move(app);
             g.firstPath = s.path;
@@ -119,7 +164,10 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
             scopes.emplace_back();
         }
         AppGroup& g = groups[it->second];
-        if (g.about.empty() && id && !id->about.empty())
+        // A command typed in a terminal makes the group the person's, whichever member came first.
+        if (id && !id->about.empty() &&
+            (g.about.empty() || (id->about.source == Description::Source::terminal &&
+                                 g.about.source != Description::Source::terminal)))
             g.about = std::move(id->about);
         std::string name = s.name();
         // A non-finite share would break the ordering below; sources never produce one.
@@ -134,6 +182,7 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
         addToScope(scopes[it->second], s.scope, cpu);
         g.members.push_back({s.pid, s.uid, s.start, s.startExact, std::move(name), s.seen});
     }
+    nameSameTitledScripts(groups);
     for (std::size_t i = 0; i < groups.size(); ++i) {
         groups[i].cpu += unseenInScopes(scopes[i]);
         // Already in name order, so a stable sort leaves equal shares by name.

@@ -18,6 +18,10 @@ struct AppIdentity {
     std::string name; // display name: the group key
     std::string path; // the application's desktop file: the group's appPath
     Description about; // what the system says the process is, also when `name` is empty
+    // An interpreter's script, for a process of no application: grouped by `script` (its path),
+    // shown as `scriptTitle` ("train.py · python3").
+    std::string script;
+    std::string scriptTitle;
 };
 // Answers for one process: nothing, or an empty name, for processes that belong to no desktop
 // application (they are grouped by executable; `about` may still tell what they are).
@@ -36,6 +40,7 @@ struct AppGroup {
     std::string firstPath;              // path of the first member
     std::vector<ProcRef> members;       // every member again, with what acting on it needs
     Description about;                  // the first that the system gave for a member
+    std::string script;                 // the script every member runs (see AppIdentity); or empty
 
     const std::string& id() const { return key; }
     Known info() const;
@@ -47,7 +52,8 @@ struct AppGroup {
 
     // (key, application path) of one process path.
     static std::pair<std::string, std::optional<std::string>> keyFor(std::string_view path);
-    // The application's name and desktop file when `id` names one, else keyFor(path).
+    // The application's name and desktop file when `id` names one, else the script's title when
+    // it runs one, else keyFor(path).
     static std::pair<std::string, std::optional<std::string>> keyFor(const ProcSample& s,
                                                                      const std::optional<AppIdentity>& id);
     // Folds a snapshot into groups, busiest first; `myUid` is the real uid of this program.

@@ -22,7 +22,17 @@ constexpr KindText texts[] = {
 const KindText& text(Kind k) { return texts[static_cast<int>(k)]; }
 } // namespace
 
-std::string_view raw(Kind k) { return text(k).raw; }
+std::string_view raw(Kind k)
+{
+    // Machine-readable ids stay true to the platform they describe.
+    if (PlatformProfile::current().platform() == Platform::desktopLinux) {
+        if (k == Kind::macOS)
+            return "system";
+        if (k == Kind::core)
+            return "kernel";
+    }
+    return text(k).raw;
+}
 std::string_view label(Kind k)
 {
     // These two name the desktop, so the selected profile words them.
@@ -38,8 +48,13 @@ std::string_view color(Kind k) { return text(k).color; }
 std::optional<Kind> kindFromRaw(std::string_view r)
 {
     for (Kind k : allKinds)
-        if (raw(k) == r)
+        if (raw(k) == r || text(k).raw == r)
             return k;
+    // Stored under the other profile's ids.
+    if (r == "system")
+        return Kind::macOS;
+    if (r == "kernel")
+        return Kind::core;
     return std::nullopt;
 }
 

@@ -11,6 +11,8 @@ enum class Kind { yourApp, developer, security, macOS, core, thisApp, other };
 inline constexpr Kind allKinds[] = {Kind::yourApp, Kind::developer, Kind::security, Kind::macOS,
                                     Kind::core,    Kind::thisApp,   Kind::other};
 
+// The stable id: on Linux "system" and "kernel" stand for `macOS` and `core`; the other
+// profile keeps the ids first written. Either spelling reads back.
 std::string_view raw(Kind k);
 std::optional<Kind> kindFromRaw(std::string_view raw);
 std::string_view label(Kind k);

@@ -35,7 +35,8 @@ constexpr std::string_view systemWhyTail = "Short bursts are normal housekeeping
 // normal housekeeping.": the system's own words first, then what the generic answer adds.
 std::string describedWhy(const Description& about, Kind kind)
 {
-    std::string text = about.text;
+    // A desktop entry's Comment is often a phrase in lower case; here it opens the sentence.
+    std::string text = capitalFirst(about.text);
     while (!text.empty() && (text.back() == '.' || text.back() == ' '))
         text.pop_back();
     switch (about.source) {
@@ -45,9 +46,10 @@ std::string describedWhy(const Description& about, Kind kind)
         text += " (a service of another user's session, " + about.unit + ")";
         break;
     case Description::Source::desktopEntry:
+    case Description::Source::terminal:
     case Description::Source::none: break;
     }
-    if (text.back() != '?' && text.back() != '!')
+    if (text.empty() || (text.back() != '?' && text.back() != '!'))
         text += '.';
     if (kind == Kind::yourApp)
         text += " " + std::string(appWhyTail);
@@ -64,13 +66,26 @@ std::string serviceFix(const Description& about)
            std::string(user ? "systemctl --user disable --now " : "sudo systemctl disable --now ") + about.unit;
 }
 
-Known fallback(std::string_view name, std::string_view path, const Description& about)
+Known fallback(std::string_view name, std::string_view path, const Description& about, bool mine)
 {
     const std::string p = lowerText(path);
     Known k;
     k.title = std::string(name);
+    if (about.source == Description::Source::terminal && !about.text.empty()) {
+        // Something the person typed: theirs to stop, wherever the program lives.
+        k.kind = Kind::yourApp;
+        k.why = "A command running in your terminal (" + about.text + ").";
+        k.fix = "If you don't need it, stop it with Ctrl+C in that terminal, or with Quit here.";
+        return k;
+    }
     if (PlatformProfile::current().platform() == Platform::desktopLinux) {
-        k.kind = linuxInstalledApp(p) ? Kind::yourApp : linuxBuiltIn(p) ? Kind::macOS : Kind::other;
+        // The person's own programs outside any service are nothing the system runs by itself.
+        const bool service = about.source == Description::Source::systemService ||
+                             about.source == Description::Source::userService ||
+                             about.source == Description::Source::otherUserService;
+        k.kind = linuxInstalledApp(p)                      ? Kind::yourApp
+                 : linuxBuiltIn(p) && (service || !mine) ? Kind::macOS
+                                                           : Kind::other;
     } else {
         const bool installedApp = startsWith(p, "/applications/") || startsWith(p, "/system/applications/") ||
                                   (has(p, "/users/") && has(p, "/applications/"));
@@ -113,18 +128,25 @@ const std::vector<Known>& Known::table()
     return PlatformProfile::current().platform() == Platform::macOS ? original : onLinux;
 }
 
-Known Known::lookup(std::string_view name, std::string_view path, const Description& about)
+const Known* Known::find(std::string_view name)
 {
     const std::string n = lowerText(name);
     for (const Known& k : table()) {
         for (const auto& exact : k.names)
             if (n == exact)
-                return k;
+                return &k;
         for (const auto& part : k.contains)
             if (has(n, part))
-                return k;
+                return &k;
     }
-    return fallback(name, path, about);
+    return nullptr;
+}
+
+Known Known::lookup(std::string_view name, std::string_view path, const Description& about, bool mine)
+{
+    if (const Known* k = find(name))
+        return *k;
+    return fallback(name, path, about, mine);
 }
 
 } // namespace tarvolo

@@ -24,9 +24,13 @@ struct Known {
     static const std::vector<Known>& table();
 
     // The first entry whose exact name or fragment matches `name` (any case); otherwise an
-    // answer chosen from where `path` lives, titled with `name` as passed, that tells what the
-    // system says of it (`about`) where it says anything.
-    static Known lookup(std::string_view name, std::string_view path, const Description& about = {});
+    // answer titled with `name` as passed, chosen by how it was started (`about`: a command in a
+    // terminal, a service) and else by where `path` lives, that tells what the system says of
+    // it where it says anything. `mine`: every process of it belongs to the user running us.
+    static Known lookup(std::string_view name, std::string_view path, const Description& about = {},
+                        bool mine = false);
+    // Only the catalogue's entries: nothing when none matches.
+    static const Known* find(std::string_view name);
 };
 
 // The catalogue lists that make up Known::table() on a platform, in look-up order (known_lists.cpp).

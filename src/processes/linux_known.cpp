@@ -19,8 +19,8 @@ std::vector<Known> linuxKnown()
         {},
     });
     t.push_back({
-        {"xorg", "xwayland", "gnome-shell", "kwin_wayland", "kwin_x11", "mutter", "sway", "weston", "xfwm4",
-         "openbox", "marco", "muffin", "cinnamon"},
+        {"xorg", "xwayland", "xvfb", "xephyr", "xvnc", "gnome-shell", "kwin_wayland", "kwin_x11", "mutter",
+         "sway", "weston", "cage", "labwc", "wayfire", "hyprland", "cinnamon", "muffin", "gamescope"},
         {},
         "Display server (draws the screen)",
         Kind::core,
@@ -29,10 +29,50 @@ std::vector<Known> linuxKnown()
         {},
     });
     t.push_back({
-        {"systemd", "systemd-journald", "systemd-udevd", "systemd-logind", "systemd-oomd", "systemd-resolved",
-         "systemd-timesyncd", "dbus-daemon", "dbus-broker", "dbus-broker-launch", "networkmanager", "polkitd",
+        {"openbox", "xfwm4", "marco", "metacity", "fluxbox", "icewm", "i3", "awesome", "bspwm", "herbstluftwm",
+         "dwm", "jwm", "fvwm", "enlightenment", "xfce4-panel", "xfdesktop", "lxpanel", "lxqt-panel", "mate-panel",
+         "budgie-panel", "plasmashell", "tint2", "polybar", "waybar", "picom", "compton", "nemo-desktop",
+         "xfce4-notifyd", "dunst", "mako"},
+        {},
+        "Window manager / desktop panel",
+        Kind::core,
+        "Places windows, draws their title bars, and runs your desktop's panels, menus and pop-up notices. Another program draws the pixels; this one works when windows open, move or change, and when a panel widget updates.",
+        "Don't quit it: your windows would lose their frames and panels. If it stays busy, turn off window effects, and remove panel widgets that refresh all the time (clocks with seconds, system graphs).",
+        {},
+    });
+    t.push_back({
+        {"systemd-journald", "journalctl", "rsyslogd", "syslog-ng"},
+        {},
+        "System log",
+        Kind::core,
+        "Writes down what every program reports about itself. It works hard only when some program sends it messages in a tight loop, often one that keeps failing and retrying.",
+        "Don't quit it. Run journalctl -f in a terminal to see which program floods it, then fix or stop that one.",
+        {},
+    });
+    t.push_back({
+        {"networkmanager", "nm-applet", "nm-dispatcher", "dhclient", "dhcpcd", "systemd-networkd", "wpa_supplicant",
+         "iwd", "openvpn", "wireguard"},
+        {},
+        "Network connections",
+        Kind::core,
+        "Keeps your wired, Wi-Fi and VPN connections up. It is busy for a moment when you join a network, while Wi-Fi searches for one, or when a connection keeps dropping and coming back.",
+        "Usually short. If it stays busy, turn Wi-Fi off and on again, or check for a VPN that keeps reconnecting.",
+        {},
+    });
+    t.push_back({
+        {"cupsd", "cups-browsed", "foomatic-rip", "gstoraster", "pdftopdf", "gs", "hplip", "hp-systray"},
+        {},
+        "Printing (CUPS)",
+        Kind::macOS,
+        "Turns documents into what your printer understands and looks for printers on the network. A long or image-heavy document, or a job that can't reach its printer, keeps it working.",
+        "Let the print job finish, or cancel the jobs you no longer need in your printer settings (or with cancel -a).",
+        {},
+    });
+    t.push_back({
+        {"systemd", "systemd-udevd", "systemd-logind", "systemd-oomd", "systemd-resolved",
+         "systemd-timesyncd", "dbus-daemon", "dbus-broker", "dbus-broker-launch", "polkitd",
          "upowerd", "udisksd", "accounts-daemon", "rtkit-daemon", "irqbalance", "thermald",
-         "power-profiles-daemon", "rsyslogd", "cron", "bluetoothd", "avahi-daemon", "wpa_supplicant",
+         "power-profiles-daemon", "cron", "bluetoothd", "avahi-daemon",
          "modemmanager", "gvfsd", "at-spi-bus-launcher", "at-spi2-registryd"},
         {},
         "Core Linux service",
@@ -62,8 +102,17 @@ std::vector<Known> linuxKnown()
          "baloo_file_extractor"},
     });
     t.push_back({
+        {"fwupd", "fwupdmgr", "fwupdtool"},
+        {},
+        "Firmware updates",
+        Kind::macOS,
+        "Checks whether your computer's parts (disks, docks, the board itself) have newer built-in software, and installs it when you ask. Checking takes a moment; installing takes longer.",
+        "Let it finish, especially while it is writing an update. It goes quiet by itself afterwards.",
+        {},
+    });
+    t.push_back({
         {"packagekitd", "unattended-upgr", "unattended-upgrade", "unattended-upgrades", "apt", "apt-get",
-         "apt-check", "dpkg", "fwupd", "fwupdmgr", "snapd", "flatpak", "flatpak-system-helper",
+         "apt-check", "dpkg", "snapd", "flatpak", "flatpak-system-helper",
          "gnome-software", "plasma-discover", "update-notifier", "aptd", "dnf", "rpm", "zypper", "pacman"},
         {},
         "Software update",
@@ -187,6 +236,37 @@ std::vector<Known> linuxKnown()
         Kind::developer,
         "A virtual machine holds the cores and memory it was given, even when the system inside it is idle.",
         "Shut down virtual machines you're not using, or give them fewer cores.",
+        {},
+    });
+    t.push_back({
+        {"stress-ng", "stress", "stress-ng-cpu", "stress-ng-vm", "sysbench", "geekbench", "geekbench6",
+         "prime95", "mprime", "y-cruncher", "s-tui"},
+        {"stress-ng-"},
+        "Stress test / benchmark",
+        Kind::yourApp,
+        "Keeps the processor as busy as it can on purpose, to test or measure the machine. High use is the whole point of it.",
+        "Let it run while you want the measurement; stop it (Ctrl+C in its terminal, or Quit here) when you're done.",
+        {},
+    });
+    t.push_back({
+        {"ffmpeg", "ffprobe", "handbrakecli", "ghb", "x264", "x265", "sox", "lame", "flac", "opusenc",
+         "gst-launch-1.0", "melt", "kdenlive_render"},
+        {},
+        "Video / audio conversion",
+        Kind::yourApp,
+        "Decoding and encoding video or sound is heavy arithmetic, so it uses every core it can get until the file is done.",
+        "Let it finish, or stop it if you don't need the result now. Lower quality settings or hardware encoding finish sooner.",
+        {},
+    });
+    t.push_back({
+        {"rsync", "tar", "gzip", "gunzip", "pigz", "xz", "unxz", "zstd", "unzstd", "pzstd", "bzip2", "bunzip2",
+         "pbzip2", "lz4", "7z", "7za", "7zz", "zip", "unzip", "cp", "dd", "borg", "restic", "duplicity",
+         "deja-dup"},
+        {},
+        "Copy, backup & compression",
+        Kind::yourApp,
+        "Copies, packs or unpacks files. Squeezing data smaller (or checking what changed) keeps a core busy, and the disk too, until the last file is through.",
+        "Let it finish. If it slows down your work, stop it and run it later, or use a lighter compression level.",
         {},
     });
     t.push_back({

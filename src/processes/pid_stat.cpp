@@ -64,8 +64,21 @@ bool parsePidStat(std::string_view text, PidStat& st)
         !number(w[16], st.nice) || !number(w[17], st.threads) || !number(w[19], st.starttime) ||
         !number(w[21], st.rss))
         return false;
+    if (!number(w[4], st.tty))
+        st.tty = 0;
     st.comm.assign(text.substr(open + 2, close - open - 2));
     return true;
+}
+
+std::string pseudoTerminalName(std::int32_t tty)
+{
+    // Linux encodes major and minor as in new_encode_dev; pseudo-terminal slaves have majors 136-143.
+    const auto dev = static_cast<std::uint32_t>(tty);
+    const std::uint32_t major = (dev >> 8) & 0xfff;
+    const std::uint32_t minor = (dev & 0xff) | ((dev >> 12) & 0xfff00);
+    if (major < 136 || major > 143)
+        return {};
+    return "pts/" + std::to_string((major - 136) * 256 + minor);
 }
 
 std::optional<std::uint32_t> parseStatusUid(std::string_view text)

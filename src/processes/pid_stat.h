@@ -12,6 +12,7 @@ struct PidStat {
     std::string comm; // may hold spaces, parentheses and newlines
     char state = '?';
     std::int32_t ppid = 0;
+    std::int32_t tty = 0;     // controlling terminal's device number; 0 = none
     std::uint32_t flags = 0;  // the kernel's PF_* bits
     std::uint64_t utime = 0;  // clock ticks
     std::uint64_t stime = 0;  // clock ticks
@@ -30,6 +31,10 @@ inline bool isKernelThread(const PidStat& st)
     constexpr std::uint32_t kthread = 0x00200000; // PF_KTHREAD
     return st.pid == 2 || st.ppid == 2 || (st.flags & kthread) != 0;
 }
+
+// "pts/3" for a pseudo-terminal's device number (what terminal windows and ssh give their
+// commands); empty for anything else, the consoles included: a desktop session may hold one.
+std::string pseudoTerminalName(std::int32_t tty);
 
 // The name runs from the first '(' to the LAST ')', since the name itself may contain ")".
 std::optional<PidStat> parsePidStat(std::string_view text);

@@ -47,7 +47,38 @@ void append(std::string& out, char32_t c)
     }
 }
 
+char32_t upperCode(char32_t c)
+{
+    if (c >= U'a' && c <= U'z')
+        return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 32;
+    if (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2)
+        return c - 32;
+    if (c >= 0x430 && c <= 0x44F)
+        return c - 32;
+    if (c >= 0x450 && c <= 0x45F)
+        return c - 80;
+    return c;
+}
+
 } // namespace
+
+std::string capitalFirst(std::string_view s)
+{
+    if (s.empty())
+        return {};
+    auto b = static_cast<unsigned char>(s[0]);
+    if (b < 0x80)
+        return static_cast<char>(upperCode(b)) + std::string(s.substr(1));
+    if (b >= 0xC2 && b <= 0xDF && s.size() > 1 && (static_cast<unsigned char>(s[1]) & 0xC0) == 0x80) {
+        char32_t c = ((b & 0x1F) << 6) | (static_cast<unsigned char>(s[1]) & 0x3F);
+        std::string out;
+        append(out, upperCode(c));
+        return out + std::string(s.substr(2));
+    }
+    return std::string(s);
+}
 
 std::string lowerText(std::string_view s)
 {

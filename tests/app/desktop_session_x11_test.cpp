@@ -121,6 +121,34 @@ protected:
             }
         cgroups_.reset();
         x11_.stop();
+        for (int fd : terminals_)
+            ::close(fd);
+    }
+
+    // argv started as a command typed in a terminal: in a new session whose controlling terminal
+    // is a pseudo-terminal of ours (one per command: a terminal belongs to one session).
+    pid_t inTerminal(std::vector<std::string> argv)
+    {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return 0;
+        terminals_.push_back(master);
+        const std::string slave = ::ptsname(master);
+        std::vector<char*> a;
+        for (auto& s : argv)
+            a.push_back(s.data());
+        a.push_back(nullptr);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            int fd = ::open(slave.c_str(), O_RDWR);
+            if (fd < 0)
+                ::_exit(127);
+            ::dup2(fd, 0), ::dup2(fd, 1), ::dup2(fd, 2);
+            ::execv(a[0], a.data());
+            ::_exit(127);
+        }
+        return pid > 0 ? pid : 0;
     }
 
     // Our XDG folders only: nothing of this machine's own applications is matched.
@@ -259,9 +287,10 @@ protected:
     std::unique_ptr<test::AppCgroups> cgroups_;
     test::ProgramProbe probe_;
     std::string display_, self_;
-    pid_t program_ = 0, busy_ = 0, polite_ = 0, idle1_ = 0, idle2_ = 0;
-    std::vector<pid_t*> children_{&program_, &busy_, &polite_, &idle1_, &idle2_};
+    pid_t program_ = 0, busy_ = 0, polite_ = 0, idle1_ = 0, idle2_ = 0, typed_ = 0, script_ = 0;
+    std::vector<pid_t*> children_{&program_, &busy_, &polite_, &idle1_, &idle2_, &typed_, &script_};
     pid_t stubborn_ = 0;
+    std::vector<int> terminals_;
 };
 
 TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
@@ -274,6 +303,15 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
     const std::string politeFile = entry(politeId, "Polite Test Window", politeColor);
     busy_ = startWindow("busy", busyFile, "app-" + busyId + "-1.scope", scratch_.root() + "/busy.out");
     polite_ = startWindow("refuse-once", politeFile, "app-gnome-" + politeId + ".service", scratch_.root() + "/polite.out");
+    // A command and a Python script typed in terminals of ours: the person's own, by their names.
+    typed_ = inTerminal({"/bin/sleep", "600"});
+    QString scriptKey;
+    if (::access("/usr/bin/python3", X_OK) == 0) {
+        const std::string script = "e2e_" + tag + ".py";
+        scratch_.write(script, "import sys\nsys.stdin.read()\n");
+        script_ = inTerminal({"/usr/bin/python3", scratch_.root() + "/" + script});
+        scriptKey = QString::fromStdString(script) + QString::fromUtf8(" \u00b7 python3");
+    }
     startProgram();
 
     const QString busyName = "Busy Test Window", politeName = "Polite Test Window";
@@ -325,7 +363,7 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
         bool isKernel = group["key"].toString() == "Linux kernel";
         kernelGroups += isKernel;
         if (isKernel) {
-            EXPECT_EQ(group["kind"].toString(), "core");
+            EXPECT_EQ(group["kind"].toString(), "kernel");
         }
         for (const auto& p : group["pids"].toArray())
             if (kthreads.count(p.toInt()) && !isKernel)
@@ -344,6 +382,14 @@ TEST_F(DesktopSession, TheWindowNamesQuitsAndRelievesTheSessionsApplications)
         EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
         const QJsonArray reported = QJsonDocument::fromJson(QByteArray::fromStdString(slurp(out))).object()["apps"].toArray();
         const QJsonArray shown = probe_.state()["groups"].toArray();
+        for (const QString& key : {QStringLiteral("sleep"), scriptKey}) {
+            if (key.isEmpty())
+                continue;
+            EXPECT_EQ(findIn(shown, "key", key)["kind"].toString(), "yourApp") << key.toStdString();
+            EXPECT_EQ(findIn(reported, "key", key)["kind"].toString(), "yourApp") << key.toStdString();
+            EXPECT_TRUE(findIn(reported, "key", key)["why"].toString().startsWith("A command running in your terminal (pts/"))
+                << key.toStdString();
+        }
         for (const QString& key : {busyName, politeName, QStringLiteral("Linux kernel")}) {
             const QJsonObject a = findIn(reported, "key", key), is = findIn(shown, "key", key);
             ASSERT_FALSE(a.isEmpty()) << key.toStdString();

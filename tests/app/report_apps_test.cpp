@@ -42,10 +42,19 @@ TEST(ReportApps, ListsTheCapturedMachinesGroups)
         EXPECT_FALSE(g["kindLabel"].toString().isEmpty());
     }
 
+    // Kind ids name Linux's own parts as Linux has them.
+    for (const auto& a : apps)
+        if (a.toObject()["key"].toString() == "Linux kernel" || a.toObject()["key"].toString() == "systemd")
+            EXPECT_EQ(a.toObject()["kind"].toString(), "kernel");
+
     o.json = false;
     std::ostringstream text;
     runReport(wiring, o, text, std::cerr, [](double) {});
     EXPECT_NE(text.str().find("Top apps:\n"), std::string::npos);
+    // One process is one process; a machine that names no model has no model line.
+    EXPECT_NE(text.str().find(" 1 process "), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("procs"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("Model:"), std::string::npos) << text.str();
     // A newline inside a process name stays on its own line in the text report.
     EXPECT_NE(text.str().find("new line"), std::string::npos);
 }

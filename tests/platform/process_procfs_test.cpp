@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -234,6 +235,60 @@ TEST(ProcfsSource, KeptStatFilesFollowTheirProcessesStayWithinTheirLimitAndAreCl
         EXPECT_LE(openFds() - before, 8);
     }
     EXPECT_EQ(openFds(), before);
+}
+
+bool ended(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z';
+}
+
+bool waitEnded(pid_t pid)
+{
+    for (int i = 0; i < 2000 && !ended(pid); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ended(pid);
+}
+
+// An ended child not yet collected has no executable left to read: first seen so, it is named as
+// its parent; seen while it ran, it keeps the name it had. Either way no second reading differs.
+TEST(ProcfsSource, AnEndedProcessKeepsAFixedName)
+{
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    pid_t quick = spawn({"/bin/true"});
+    ASSERT_TRUE(waitEnded(quick));
+    int toCat[2];
+    ASSERT_EQ(::pipe2(toCat, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, toCat[0], 0);
+    std::string catPath = "/bin/cat";
+    char* catArgs[] = {catPath.data(), nullptr};
+    pid_t cat = -1;
+    ASSERT_EQ(::posix_spawn(&cat, catArgs[0], &fa, nullptr, catArgs, environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(toCat[0]);
+
+    ProcfsSource src;
+    auto rows = byPid(src.snapshot());
+    ASSERT_TRUE(rows.count(quick));
+    EXPECT_EQ(rows[quick].path, self);
+    ASSERT_TRUE(rows.count(cat));
+    EXPECT_EQ(rows[cat].path, fs::canonical("/bin/cat").string());
+    const auto catFacts = rows[cat].facts;
+
+    ::close(toCat[1]); // cat ends
+    ASSERT_TRUE(waitEnded(cat));
+    rows = byPid(src.snapshot());
+    endChild(quick);
+    endChild(cat);
+    ASSERT_TRUE(rows.count(quick));
+    EXPECT_EQ(rows[quick].path, self);
+    ASSERT_TRUE(rows.count(cat));
+    EXPECT_EQ(rows[cat].path, fs::canonical("/bin/cat").string());
+    EXPECT_EQ(rows[cat].facts, catFacts); // the identity cache sees the same process
 }
 
 TEST(ProcessSource, NamesAndFallback)

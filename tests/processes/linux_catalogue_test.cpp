@@ -59,8 +59,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Xorg", "Display server (draws the screen)", Kind::core},
                       Case{"gnome-shell", "Display server (draws the screen)", Kind::core},
                       Case{"kwin_wayland", "Display server (draws the screen)", Kind::core},
-                      Case{"NetworkManager", "Core Linux service", Kind::core},
-                      Case{"systemd-journald", "Core Linux service", Kind::core},
+                      Case{"Xvfb", "Display server (draws the screen)", Kind::core},
+                      Case{"Xwayland", "Display server (draws the screen)", Kind::core},
+                      Case{"weston", "Display server (draws the screen)", Kind::core},
+                      Case{"openbox", "Window manager / desktop panel", Kind::core},
+                      Case{"xfce4-panel", "Window manager / desktop panel", Kind::core},
+                      Case{"NetworkManager", "Network connections", Kind::core},
+                      Case{"systemd-journald", "System log", Kind::core},
+                      Case{"cupsd", "Printing (CUPS)", Kind::macOS},
+                      Case{"fwupd", "Firmware updates", Kind::macOS},
+                      Case{"snapd", "Software update", Kind::macOS},
+                      Case{"flatpak", "Software update", Kind::macOS},
+                      Case{"dpkg", "Software update", Kind::macOS},
+                      Case{"containerd", "Containers (Docker / Podman)", Kind::developer},
+                      Case{"stress-ng", "Stress test / benchmark", Kind::yourApp},
+                      Case{"stress-ng-cpu", "Stress test / benchmark", Kind::yourApp},
+                      Case{"ffmpeg", "Video / audio conversion", Kind::yourApp},
+                      Case{"rsync", "Copy, backup & compression", Kind::yourApp},
+                      Case{"xz", "Copy, backup & compression", Kind::yourApp},
+                      Case{"zstd", "Copy, backup & compression", Kind::yourApp},
+                      Case{"make", "Compiler & build tools", Kind::developer},
+                      Case{"ninja", "Compiler & build tools", Kind::developer},
+                      Case{"cargo", "Compiler & build tools", Kind::developer},
                       Case{"dbus-broker", "Core Linux service", Kind::core},
                       Case{"wireplumber", "Sound service (PipeWire / PulseAudio)", Kind::macOS},
                       Case{"tracker-miner-fs-3", "File indexing", Kind::macOS},
@@ -156,6 +176,14 @@ TEST(LinuxCatalogue, FallbackByWhereItLives)
     }
     EXPECT_EQ(Known::lookup("frobd", "/usr/bin/frobd").why,
               "A built-in Linux background process. Short bursts are normal housekeeping.");
+
+    // The person's own programs outside any service are no part of the system, wherever they live.
+    using S = Description::Source;
+    EXPECT_EQ(Known::lookup("frobd", "/usr/bin/frobd", {}, true).kind, Kind::other);
+    EXPECT_EQ(Known::lookup("frob", "/opt/Frob/frob", {}, true).kind, Kind::yourApp);
+    EXPECT_EQ(Known::lookup("frobd", "/usr/bin/frobd", {S::userService, "Frob", "frob.service"}, true).kind,
+              Kind::macOS);
+    EXPECT_EQ(Known::lookup("frobd", "/usr/bin/frobd", {S::desktopEntry, "Frob", ""}, true).kind, Kind::other);
 }
 
 } // namespace
@@ -201,6 +229,21 @@ TEST(LinuxCatalogue, AnUnknownProgramIsExplainedByWhatTheSystemSaysOfIt)
         // Nothing said: the generic answer.
         {"ghostd", "/usr/sbin/ghostd", {S::systemService, "", "ghost.service"}, Kind::macOS,
          "A built-in Linux background process. Short bursts are normal housekeeping.", "reboot"},
+        // A Comment written as a phrase opens the sentence with a capital.
+        {"xterm", "/usr/share/applications/xterm.desktop", {S::desktopEntry, "standard terminal emulator", ""},
+         Kind::yourApp,
+         "Standard terminal emulator. It's using CPU because it's doing work, whether that's visible to you or in the "
+         "background.",
+         "Slow down"},
+        {"Zug", "/opt/zug.desktop", {S::desktopEntry, "\u00e9diteur de texte", ""}, Kind::yourApp,
+         "\u00c9diteur de texte. It's using CPU because it's doing work, whether that's visible to you or in the "
+         "background.",
+         "Slow down"},
+        // A command typed in a terminal is the person's, wherever the program lives.
+        {"bash", "/usr/bin/bash", {S::terminal, "pts/3", ""}, Kind::yourApp, "A command running in your terminal (pts/3).",
+         "Ctrl+C in that terminal"},
+        {"frob", "/opt/frob/frob", {S::terminal, "pts/0", ""}, Kind::yourApp, "A command running in your terminal (pts/0).",
+         "Quit here"},
     };
     for (const Case& c : cases) {
         const Known k = Known::lookup(c.name, c.path, c.about);

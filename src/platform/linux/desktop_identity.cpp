@@ -52,16 +52,23 @@ std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
     } else {
         if (f.exe.empty())
             f.exe = s.path;
-        const auto m = apps->identify(f);
+        auto m = apps->identify(f);
+        // A command typed in a terminal window runs in that terminal's scope, but is the
+        // person's own command, not the terminal application.
+        if (m && !f.terminal.empty() && m->how == DesktopApps::How::unit && apps->byExecutable(f.exe) != m->app)
+            m.reset();
+        const bool regular = m && m->app->policy() == ActivationPolicy::regular;
         Description about;
-        if (m && !m->app->comment.empty())
+        if (!regular && !f.terminal.empty())
+            about = {Description::Source::terminal, f.terminal, {}};
+        if (about.empty() && m && !m->app->comment.empty())
             about = {Description::Source::desktopEntry, m->app->comment, {}};
         if (about.empty())
             about = services_.of(f.cgroup);
-        if (m && m->app->policy() == ActivationPolicy::regular)
+        if (regular)
             out = AppIdentity{m->app->name, m->app->path, std::move(about)};
-        else if (!about.empty())
-            out = AppIdentity{{}, {}, std::move(about)};
+        else if (!about.empty() || !f.script.empty())
+            out = AppIdentity{{}, {}, std::move(about), f.script, f.scriptTitle};
     }
     if (s.start != 0)
         cache_[key] = Cached{out, s.facts, epoch_};

@@ -6,6 +6,8 @@
 #include "platform/proc_stat.h"
 #include "platform/ticks.h"
 #include "platform/text_file.h"
+#include "processes/proc_sample.h"
+#include "processes/terminal_program.h"
 #include "processes/text_case.h"
 
 #include <algorithm>
@@ -210,7 +212,11 @@ void ProcfsSource::readPass()
             }
             // The kernel renames its threads as they take on other work; they never exec.
             const bool kernelThread = isKernelThread(stat_);
-            if ((fresh || !e.settled || (!kernelThread && e.comm != stat_.comm)) && !readFacts(e, de->d_name))
+            // A process that has ended keeps what was read while it ran: there is nothing left
+            // to read, and reading nothing would give it another name and kind.
+            const bool ended = stat_.state == 'Z' || stat_.state == 'X';
+            if ((fresh || (!ended && (!e.settled || (!kernelThread && e.comm != stat_.comm)))) &&
+                !readFacts(e, de->d_name))
                 continue;
             if (opened >= 0 && e.statFd < 0) {
                 e.statFd = std::exchange(opened, -1);
@@ -267,12 +273,26 @@ bool ProcfsSource::readFacts(Entry& e, const char* pidName)
                 path = arg0.substr(arg0.rfind('/') + 1);
         }
     }
+    // An ended process first seen after it ended (it has no executable or command line any more)
+    // is named as its parent, which is about to collect it: every reading of it then agrees.
+    const bool ended = stat_.state == 'Z' || stat_.state == 'X';
+    if (ended && f.exe.empty() && path.empty())
+        if (auto parent = parentFacts(stat_.ppid)) {
+            const std::int32_t pid = f.pid;
+            f = std::move(parent->first);
+            f.pid = pid;
+            f.kernelThread = isKernelThread(stat_);
+            f.launchHint.clear(); // it named the parent's pid
+            path = std::move(parent->second);
+        }
     if (path.empty())
         path = pathFromComm(stat_.comm, pidName);
+    if (*uid == o_.ownUid && f.terminal.empty())
+        f.terminal = terminalOf();
 
     e.start = stat_.starttime;
     e.comm = stat_.comm;
-    e.settled = boot_ - static_cast<double>(stat_.starttime) / o_.ticksPerSecond >= 1;
+    e.settled = ended || boot_ - static_cast<double>(stat_.starttime) / o_.ticksPerSecond >= 1;
     e.uid = *uid;
     e.path = validUtf8(path);
     e.cgroup = nullptr;
@@ -284,6 +304,47 @@ bool ProcfsSource::readFacts(Entry& e, const char* pidName)
     }
     e.facts = std::make_shared<const ProcessFacts>(std::move(f));
     return true;
+}
+
+std::string ProcfsSource::terminalOf() const
+{
+    std::string own = pseudoTerminalName(stat_.tty);
+    if (!own.empty())
+        return own;
+    // Detached from its terminal, or started by the terminal program itself: its parent tells.
+    // Parents usually have lower pids and so were read first; one that was not tells nothing.
+    if (stat_.ppid <= 1)
+        return {};
+    auto it = entries_.find(stat_.ppid);
+    if (it != entries_.end() && it->second.facts) {
+        if (!it->second.facts->terminal.empty())
+            return it->second.facts->terminal;
+        if (isTerminalProgram(it->second.comm) || isTerminalProgram(it->second.path))
+            return lastPathComponent(it->second.path);
+        return {};
+    }
+    // Not read yet (listings need not come in pid order): its own terminal, or what it is.
+    auto text = readText(root_.proc(std::to_string(stat_.ppid) + "/stat"), 4096);
+    auto parent = text ? parsePidStat(*text) : std::nullopt;
+    if (!parent)
+        return {};
+    if (std::string tty = pseudoTerminalName(parent->tty); !tty.empty())
+        return tty;
+    return isTerminalProgram(parent->comm) ? parent->comm : std::string();
+}
+
+std::optional<std::pair<ProcessFacts, std::string>> ProcfsSource::parentFacts(std::int32_t ppid)
+{
+    if (ppid <= 0)
+        return std::nullopt;
+    if (auto it = entries_.find(ppid); it != entries_.end() && it->second.facts)
+        return std::make_pair(*it->second.facts, it->second.path);
+    // Not listed yet (a parent with a higher pid): what it runs, read now.
+    ProcessFacts f = readProcessFacts(root_, ppid, false);
+    if (f.exe.empty())
+        return std::nullopt;
+    std::string path = validUtf8(f.exe);
+    return std::make_pair(std::move(f), std::move(path));
 }
 
 void ProcfsSource::prime()

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tarvolo {
@@ -94,6 +96,10 @@ private:
     std::optional<std::size_t> readStat(int dirFd, const char* name, const char* rel, int& opened);
     void forget(Entry& e);
     bool readFacts(Entry& e, const char* pidName);
+    // The terminal the process in `stat_` was started from (ProcessFacts::terminal).
+    std::string terminalOf() const;
+    // What the parent `ppid` runs, with its path, when it can be told.
+    std::optional<std::pair<ProcessFacts, std::string>> parentFacts(std::int32_t ppid);
     void measure(std::vector<ProcSample>* rows);
     void deductGone(const Gone& g);
     Entry* running(std::int32_t pid);

@@ -138,7 +138,7 @@ TEST(AppsCard, ActionRowsFollowKindAndOwnership)
               texts({"Runs as a system process, so it can't be changed from here."}));
     EXPECT_EQ(r.row("firefox")->actionTexts(), texts({"Slow down", "Quit", "Force Quit"}));
     EXPECT_EQ(r.row("firefox")->whyText().left(31), "Every tab, extension and video ");
-    EXPECT_EQ(r.row("systemd-journald")->titleText(), "Core Linux service");
+    EXPECT_EQ(r.row("systemd-journald")->titleText(), "System log");
 }
 
 TEST(AppsCard, RestartConfirmationAsksForThePasswordForARootOwnedService)
