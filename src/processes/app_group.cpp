@@ -15,7 +15,7 @@ Known AppGroup::info() const
     Known k = Known::lookup(key, path, about, allOwn());
     // A script the catalogue does not know, run outside a terminal or service, is what its
     // interpreter is: the runtime's answer, under the script's title.
-    if (!script.empty() && k.names.empty() && about.empty())
+    if (!script.empty() && k.names.empty() && about.source == Description::Source::none)
         if (const Known* runtime = Known::find(lastPathComponent(firstPath))) {
             k = *runtime;
             k.title = key;
@@ -124,6 +124,13 @@ void nameSameTitledScripts(std::vector<AppGroup>& groups)
     }
 }
 
+int aboutRank(const Description& d)
+{
+    if (d.source == Description::Source::terminal && !d.text.empty())
+        return 3;
+    return !d.empty() ? 2 : d.source != Description::Source::none ? 1 : 0;
+}
+
 } // namespace
 
 std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, std::uint32_t myUid,
@@ -164,10 +171,9 @@ std::vector<AppGroup> AppGroup::build(const std::vector<ProcSample>& samples, st
             scopes.emplace_back();
         }
         AppGroup& g = groups[it->second];
-        // A command typed in a terminal makes the group the person's, whichever member came first.
-        if (id && !id->about.empty() &&
-            (g.about.empty() || (id->about.source == Description::Source::terminal &&
-                                 g.about.source != Description::Source::terminal)))
+        // A command typed in a terminal makes the group the person's, whichever member came first;
+        // a service's own words come before a service that says nothing of itself.
+        if (id && aboutRank(id->about) > aboutRank(g.about))
             g.about = std::move(id->about);
         std::string name = s.name();
         // A non-finite share would break the ordering below; sources never produce one.

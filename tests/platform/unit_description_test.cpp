@@ -95,7 +95,13 @@ TEST(UnitDescription, ProcessesOfAServiceCarryItsDescription)
     EXPECT_EQ(id->name, "");
     EXPECT_EQ(id->about.text, "Fancy Daemon");
     EXPECT_EQ(id->about.unit, "fancy.service");
-    EXPECT_FALSE((*identity)(ghost));
+    // A unit that says nothing of itself still tells that the process is a service's.
+    const auto quiet = (*identity)(ghost);
+    ASSERT_TRUE(quiet);
+    EXPECT_EQ(quiet->name, "");
+    EXPECT_EQ(quiet->about.text, "");
+    EXPECT_EQ(quiet->about.source, Description::Source::systemService);
+    EXPECT_EQ(quiet->about.unit, "ghost.service");
 }
 
 } // namespace

@@ -67,7 +67,8 @@ std::optional<AppIdentity> DesktopIdentity::operator()(const ProcSample& s)
             about = services_.of(f.cgroup);
         if (regular)
             out = AppIdentity{m->app->name, m->app->path, std::move(about)};
-        else if (!about.empty() || !f.script.empty())
+        // A service whose unit says nothing of itself still tells where the process runs.
+        else if (about.source != Description::Source::none || !f.script.empty())
             out = AppIdentity{{}, {}, std::move(about), f.script, f.scriptTitle};
     }
     if (s.start != 0)
