@@ -241,10 +241,28 @@ protected:
 
     // Opens the row `key` through a click on its line. A row above that opens or grows can still
     // move it between the look and the click: then the click is tried again.
+    // On a machine busy with other work the row may be below the first eight (and the list may
+    // have gone back to eight since): "Show more" lists 25.
+    void showRow(const QString& key)
+    {
+        auto listed = [&](const QJsonObject& s) {
+            return !findIn(s["apps"].toObject()["rows"].toArray(), "key", key).isEmpty();
+        };
+        if (listed(probe_.state()))
+            return;
+        probe_.ask("reveal-more");
+        const QJsonObject more = probe_.state()["apps"].toObject()["more"].toObject();
+        if (more["text"].toString() == "Show more")
+            click(more);
+        pointerAway();
+        probe_.waitFor(listed, 30);
+    }
+
     QJsonObject openRow(const QString& key)
     {
         QJsonObject row;
         for (int attempt = 0; attempt < 3 && !row["open"].toBool(); ++attempt) {
+            showRow(key);
             if (!clickInList(key))
                 continue;
             row = findIn(probe_
