@@ -55,7 +55,18 @@ Recorder::Recorder(Engine& engine, std::string storePath, const RecorderOptions&
 
 Recorder::~Recorder() = default;
 
-void Recorder::warnWith(std::unique_ptr<Alerts> alerts) { alerts_ = std::move(alerts); }
+namespace {
+const char* reasonOf(AlertKind kind) { return kind == AlertKind::heavyLoad ? "heavyLoad" : "busyCore"; }
+} // namespace
+
+void Recorder::warnWith(std::unique_ptr<Alerts> alerts)
+{
+    alerts_ = std::move(alerts);
+    // Counted from zero for each reason, so a rate over them starts at the first one sent.
+    if (alerts_)
+        for (AlertKind kind : {AlertKind::heavyLoad, AlertKind::busyCore})
+            figures_.notifications.try_emplace(reasonOf(kind), 0);
+}
 
 bool Recorder::openStore()
 {
@@ -160,9 +171,10 @@ int Recorder::run(const sigset_t& stopOn)
         if (!record(reading, wallClock(), span))
             figures_.lostSamples += 1;
         // A warning that went out is kept at its moment.
+        if (sent)
+            figures_.notifications[reasonOf(sent->kind)] += 1;
         if (sent && store_)
-            store_->appendAlert(wallClock(), sent->kind == AlertKind::heavyLoad ? "heavyLoad" : "busyCore", sent->key,
-                                sent->text.warned);
+            store_->appendAlert(wallClock(), reasonOf(sent->kind), sent->key, sent->text.warned);
         publishMetrics(reading, now, span, began);
         if (store_) {
             // Upkeep takes what is left of a quarter of the interval, never the next sample's turn.

@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <fcntl.h>
@@ -137,9 +138,19 @@ protected:
         const int log = ::open((scratch_.path() + "/recorder.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         std::vector<std::string> env = env_;
         env.push_back("TARVOLO_TEST_ALERTS=" + hooks);
-        recorder_ = spawn({hooked("tarvolo-recorder"), "--interval", "0.5"}, env, -1, {}, -1, log);
+        recorder_ = spawn({hooked("tarvolo-recorder"), "--interval", "0.5", "--metrics-file", metricsPath()}, env, -1,
+                          {}, -1, log);
         ::close(log);
         ASSERT_GT(recorder_, 0);
+    }
+
+    std::string metricsPath() const { return scratch_.path() + "/tarvolo.prom"; }
+
+    // The recorder's metrics as last written (empty before the first).
+    std::string metrics() const
+    {
+        std::ifstream in(metricsPath());
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
     QJsonObject history()
@@ -220,6 +231,10 @@ TEST_F(RecorderAlerts, ARunawayProgramOnAMachineBelowHeavyIsNamedOnceAndShowOpen
     // One notification, not one a sample: 20 more minutes of the program at full tilt send nothing.
     waitRecorded(20);
     EXPECT_EQ(sent().size(), 1u);
+    // And counted once in the metrics, the other reason at zero.
+    const std::string m = metrics();
+    EXPECT_NE(m.find("tarvolo_notifications_total{reason=\"busyCore\"} 1\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("tarvolo_notifications_total{reason=\"heavyLoad\"} 0\n"), std::string::npos) << m;
 
     // "Show" (a click on the notification) starts the window, beside the recorder, on this bus.
     EXPECT_FALSE(owned("org.tarvolo.Tarvolo"));
