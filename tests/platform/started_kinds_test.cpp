@@ -256,8 +256,12 @@ TEST(StartedKinds, CommandsInATerminalOfTheTestsOwn)
 {
     TerminalChildren term;
     test::FixtureTree dir;
-    dir.write("spin.sh", "read line\n");
-    const std::string script = dir.root() + "/spin.sh";
+    // Script names of this run's own: a same-named script elsewhere on the machine would make
+    // both be told apart by their folders.
+    const std::string run = std::to_string(::getpid());
+    const std::string spin = "spin-" + run + ".sh", train = "train-" + run + ".py";
+    dir.write(spin, "read line\n");
+    const std::string script = dir.root() + "/" + spin;
     struct Case {
         std::pair<pid_t, std::string> child;
         std::string key;
@@ -265,12 +269,12 @@ TEST(StartedKinds, CommandsInATerminalOfTheTestsOwn)
     std::vector<Case> cases;
     cases.push_back({term.start({"/bin/sleep", "30"}), "sleep"});
     ASSERT_TRUE(runs(cases.back().child.first, "/bin/sleep", "30"));
-    cases.push_back({term.start({"/bin/sh", script}), "spin.sh \u00b7 sh"});
+    cases.push_back({term.start({"/bin/sh", script}), spin + " \u00b7 sh"});
     ASSERT_TRUE(runs(cases.back().child.first, "/bin/sh", script));
     if (fs::exists("/usr/bin/python3")) {
-        dir.write("train.py", "import sys\nsys.stdin.read()\n");
-        cases.push_back({term.start({"/usr/bin/python3", dir.root() + "/train.py"}), "train.py \u00b7 python3"});
-        ASSERT_TRUE(runs(cases.back().child.first, "/usr/bin/python3", "train.py"));
+        dir.write(train, "import sys\nsys.stdin.read()\n");
+        cases.push_back({term.start({"/usr/bin/python3", dir.root() + "/" + train}), train + " \u00b7 python3"});
+        ASSERT_TRUE(runs(cases.back().child.first, "/usr/bin/python3", train));
     }
 
     ProcfsSource source;
