@@ -67,9 +67,9 @@ TEST(Report, LiveLoadShowsOnItsProcessor)
     ASSERT_GT(cores.size(), static_cast<std::size_t>(cpu));
     EXPECT_GT(cores[static_cast<std::size_t>(cpu)], 0.8);
     cores.erase(cores.begin() + cpu);
-    // Others' work may have started meanwhile: quiet before and after.
-    quiet = quiet && median(busyOf(0.5)) < 0.3;
-    if (quiet) {
-        EXPECT_LT(median(cores), 0.2);
-    }
+    // The other processors carry whatever else the machine runs (a build beside the tests kept
+    // them at 40 % between two quiet looks), so their figure is told, not checked; how a
+    // processor's time is split is checked on fixture counters.
+    std::cout << "[ NOTE     ] the other processors' median: " << median(cores) << (quiet ? " (quiet before)" : "")
+              << "\n";
 }
