@@ -153,7 +153,6 @@ void HistoryRecordCard::askDelete()
     confirm_ = MessageDialog::confirm(p, window());
     confirm_->setAttribute(Qt::WA_DeleteOnClose);
     connect(confirm_, &MessageDialog::confirmed, this, &HistoryRecordCard::deleteConfirmed);
-    connect(confirm_, &QObject::destroyed, this, [this] { confirm_ = nullptr; });
     confirm_->open();
 }
 

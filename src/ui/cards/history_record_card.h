@@ -3,6 +3,8 @@
 #include "ui/cards/card.h"
 #include "ui/text/history_record_text.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <vector>
 
@@ -73,7 +75,8 @@ private:
     QStringList periodTexts_;
     Keeping keeping_;
     std::function<HistoryAnswer(double, double)> lookup_;
-    MessageDialog* confirm_ = nullptr;
+    // Cleared by Qt when the dialog goes, even while this card is being destroyed with it.
+    QPointer<MessageDialog> confirm_;
 };
 
 } // namespace tarvolo
