@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace tarvolo {
 
@@ -49,7 +50,7 @@ Family familyOf(std::string_view name)
     return Family::none;
 }
 
-bool in(std::string_view s, std::initializer_list<std::string_view> list)
+bool in(std::string_view s, const std::vector<std::string_view>& list)
 {
     return std::find(list.begin(), list.end(), s) != list.end();
 }
@@ -60,8 +61,9 @@ struct Options {
     std::string_view noScript;   // short letters after which no script follows: -c, -e
     std::string_view moduleNext; // short letter whose value is the thing run (python -m, php -f)
     std::string_view withValue;  // short letters that take a value
-    std::initializer_list<std::string_view> longNoScript;
-    std::initializer_list<std::string_view> longWithValue;
+    // Owned: an initializer_list member would outlive the array behind it once returned.
+    std::vector<std::string_view> longNoScript;
+    std::vector<std::string_view> longWithValue;
 };
 
 Options optionsOf(Family f)
