@@ -1,6 +1,7 @@
 #pragma once
 #include "history/history_answer.h"
 #include "ui/cards/card.h"
+#include "ui/dialogs/message_dialog.h"
 #include "ui/text/history_record_text.h"
 
 #include <QPointer>
@@ -15,7 +16,6 @@ class QVBoxLayout;
 namespace tarvolo {
 
 class LoadStrip;
-class MessageDialog;
 class ToneLabel;
 class WrapLabel;
 
